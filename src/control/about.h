@@ -1,0 +1,8 @@
+// The about screen.
+#pragma once
+
+namespace boardvue {
+
+void show_about();
+
+}  // namespace boardvue

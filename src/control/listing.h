@@ -1,0 +1,10 @@
+// The listing of the game files in the current directory.
+#pragma once
+
+namespace boardvue {
+
+extern const char find_pattern[];
+
+void list_game_files();
+
+}  // namespace boardvue

@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <cstring>
+
+#include "control/program.h"
+
+namespace {
+
+constexpr char usage[] =
+    "Usage: boardvue [GAME-FILE]\n"
+    "Replays a chess game kept in a .chx game file.\n"
+    "\n"
+    "With one argument, the game file of that name is replayed first; with none\n"
+    "(or more than one) the main menu starts. The program finds its support files\n"
+    "and game files in the current directory.\n"
+    "\n"
+    "Replay keys: d or Down steps forward, u or Up steps back, Ctrl+Home exports\n"
+    "the moves played to a .chz file, Alt+1..Alt+8 and Ctrl+End show diagnostics,\n"
+    "Escape returns to the menu.\n"
+    "\n"
+    "Environment:\n"
+    "  BOARDVUE_DISPLAY   window, terminal, headless or text (default: chosen\n"
+    "                     from the session)\n"
+    "  BOARDVUE_SNAPSHOT  PREFIX: the headless display writes PREFIX-NNNN.png and\n"
+    "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
+    "\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No game file can sensibly be named this, so these two are taken as options.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("boardvue %s\n", BOARDVUE_VERSION);
+    return 0;
+  }
+  boardvue::run_program(argc, argv);
+}

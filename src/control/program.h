@@ -1,0 +1,13 @@
+// Program entry and the outer loop of menu, load and replay.
+#pragma once
+
+namespace boardvue {
+
+extern const char* load_name;
+
+// Never returns: the program ends through the menu's quit command or the VGA refusal.
+[[noreturn]] void run_program(int argc, char** argv);
+void enter_graphics();
+void leave_graphics();
+
+}  // namespace boardvue

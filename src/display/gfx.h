@@ -1,0 +1,27 @@
+// The graphics operations the program draws with, over the platform's framebuffer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framebuffer.h"
+
+namespace boardvue {
+
+using FillMask = platform::FillMask;
+
+// 0 when the 640x480 16-colour mode cannot be set.
+int gfx_enter_graphics();
+void gfx_leave_graphics();
+void gfx_clear_screen();
+void gfx_set_colour(std::int16_t colour);
+void gfx_set_fill_mask(const FillMask& mask);
+void gfx_fill_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void gfx_set_line_style(std::uint16_t style);
+void gfx_move(std::int16_t x, std::int16_t y);
+void gfx_line(std::int16_t x, std::int16_t y);
+void gfx_set_text_cell(std::int16_t row, std::int16_t column);
+void gfx_set_text_colour(std::int16_t colour);
+void gfx_set_text_background(std::int16_t colour);
+void gfx_write_text(const char* text);
+
+}  // namespace boardvue

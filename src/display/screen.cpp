@@ -1,0 +1,15 @@
+#include "display/screen.h"
+
+namespace boardvue {
+
+const FillMask speckle_mask = {0xfe, 0x7f, 0xef, 0xfd, 0xf7, 0xbf, 0xfb, 0xdf};
+const FillMask panel_mask = {0xfa, 0xff, 0xe9, 0xff, 0xf4, 0xff, 0xfa, 0xff};
+const FillMask solid_mask = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+
+// NOT BUILT YET
+void draw_screen() {}
+void draw_board_pattern(std::int16_t, std::int16_t) {}
+void show_side_to_move() {}
+void draw_emblem() {}
+
+}  // namespace boardvue

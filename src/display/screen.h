@@ -1,0 +1,19 @@
+// The replay screen: board, side panel, bottom band, labels and emblem.
+#pragma once
+
+#include <cstdint>
+
+#include "display/gfx.h"
+
+namespace boardvue {
+
+extern const FillMask speckle_mask;
+extern const FillMask panel_mask;
+extern const FillMask solid_mask;
+
+void draw_screen();
+void draw_board_pattern(std::int16_t left, std::int16_t top);
+void show_side_to_move();
+void draw_emblem();
+
+}  // namespace boardvue

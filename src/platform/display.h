@@ -1,0 +1,41 @@
+// A display stands in for the PC's screen and keyboard: text console, graphics mode, keys.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/framebuffer.h"
+
+namespace boardvue::platform {
+
+// Whether a key read is the first byte of a key or the scan code after a 0.
+enum class KeyRead { first, scan_code };
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  virtual void write_text(std::string_view text) = 0;
+  virtual void clear_text() = 0;
+  // One byte of the PC keyboard protocol; nothing when input has ended for good.
+  virtual std::optional<unsigned char> read_key(KeyRead kind) = 0;
+  // One typed line, echoed, without its line end; nothing when input has ended.
+  virtual std::optional<std::string> read_line() = 0;
+  // False when the machine has no graphics mode to give.
+  virtual bool enter_graphics() = 0;
+  virtual void leave_graphics() = 0;
+  // The framebuffer may have changed; called before every key wait in graphics mode.
+  virtual void present(const Framebuffer&) {}
+  // The game file being shown, for displays that can name it (a window title).
+  virtual void set_title(std::string_view) {}
+};
+
+// The display the program talks to; created on first use from BOARDVUE_DISPLAY.
+Display& display();
+void install_display(std::unique_ptr<Display> display);
+// Builds the display BOARDVUE_DISPLAY asks for, or the automatic choice.
+std::unique_ptr<Display> make_display_from_environment();
+
+}  // namespace boardvue::platform

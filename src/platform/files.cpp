@@ -1,0 +1,188 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace boardvue::platform {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The first entry of a directory, in byte order, equal to part ignoring case.
+std::optional<std::string> match_in_directory(const std::string& directory,
+                                              const std::string& part) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return std::nullopt;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, part.c_str()) == 0) found.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  if (found.empty()) return std::nullopt;
+  return *std::min_element(found.begin(), found.end());
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_dos_name(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string unix_name(name);
+  std::replace(unix_name.begin(), unix_name.end(), '\\', '/');
+  if (exists(unix_name)) return unix_name;
+
+  std::string resolved = unix_name.front() == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start <= unix_name.size()) {
+    std::size_t end = unix_name.find('/', start);
+    if (end == std::string::npos) end = unix_name.size();
+    const std::string part = unix_name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string next = resolved + part;
+    if (!exists(next)) {
+      const auto match = match_in_directory(resolved, part);
+      if (!match) return std::nullopt;
+      next = resolved + *match;
+    }
+    resolved = end < unix_name.size() ? next + "/" : next;
+  }
+  return resolved;
+}
+
+bool TextReader::open(const char* name) {
+  close();
+  const auto path = resolve_dos_name(name);
+  if (!path) return false;
+  // Non-blocking, so that a FIFO or a device never holds the program up.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  ended_ = false;
+  length_ = position_ = 0;
+  pending_ = -1;
+  return true;
+}
+
+int TextReader::next_byte() {
+  if (pending_ >= 0) {
+    const int byte = pending_;
+    pending_ = -1;
+    return byte;
+  }
+  if (ended_) return -1;
+  if (position_ == length_) {
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_, sizeof buffer_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      ended_ = true;
+      return -1;
+    }
+    length_ = static_cast<std::size_t>(got);
+    position_ = 0;
+  }
+  return buffer_[position_++];
+}
+
+bool TextReader::read_line(char* buffer, std::size_t size) {
+  if (fd_ < 0 || size < 2) return false;
+  std::size_t count = 0;
+  while (count + 1 < size) {
+    int byte = next_byte();
+    if (byte == 0x1A) {
+      ended_ = true;
+      pending_ = -1;
+      byte = -1;
+    }
+    if (byte < 0) break;
+    if (byte == '\r') {
+      const int after = next_byte();
+      if (after == '\n') {
+        byte = '\n';
+      } else {
+        pending_ = after;
+      }
+    }
+    buffer[count++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  buffer[count] = '\0';
+  return count > 0;
+}
+
+void TextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TextWriter::create(const char* name) {
+  close();
+  failed_ = false;
+  pending_.clear();
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  // DOS names ignore case: an export replaces the file of that name whatever its case.
+  if (const auto existing = resolve_dos_name(name)) path = *existing;
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void TextWriter::write(std::string_view text) {
+  if (fd_ < 0) return;
+  for (const char c : text) {
+    if (c == '\n') pending_ += '\r';
+    pending_ += c;
+  }
+  if (pending_.size() >= 4096) {
+    failed_ |= !write_all(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+}
+
+bool TextWriter::close() {
+  if (fd_ < 0) return !failed_;
+  failed_ |= !write_all(fd_, pending_.data(), pending_.size());
+  pending_.clear();
+  failed_ |= ::close(fd_) != 0;
+  fd_ = -1;
+  return !failed_;
+}
+
+}  // namespace boardvue::platform

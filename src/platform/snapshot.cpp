@@ -1,0 +1,91 @@
+#include "platform/snapshot.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "platform/palette.h"
+#include "platform/utf8.h"
+
+namespace boardvue::platform {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool write_png_rows(std::FILE* file, const Framebuffer& screen) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  // Speed matters more than a few bytes here: one frame per key in a scripted run.
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, 16> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {vga_palette[i].r, vga_palette[i].g, vga_palette[i].b};
+  }
+  png_set_PLTE(png, info, colours.data(), colours.size());
+  png_write_info(png, info);
+  std::array<png_byte, screen_width / 2> packed;
+  for (int y = 0; y < screen_height; ++y) {
+    const std::uint8_t* row = screen.row(y);
+    for (int x = 0; x < screen_width; x += 2) {
+      packed[x / 2] = static_cast<png_byte>(((row[x] & 0x0F) << 4) | (row[x + 1] & 0x0F));
+    }
+    png_write_row(png, packed.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const Framebuffer& screen, const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  return file && write_png_rows(file.get(), screen);
+}
+
+std::string text_dump(const Framebuffer& screen) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text_rows * text_columns * 2 + 2 * text_rows + 1);
+  for (int row = 1; row <= text_rows; ++row) {
+    for (int column = 1; column <= text_columns; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      if (cell.written) {
+        append_cp437(out, cell.character);
+      } else {
+        out += ' ';
+      }
+    }
+    out += '\n';
+  }
+  out += '\n';
+  for (int row = 1; row <= text_rows; ++row) {
+    for (int column = 1; column <= text_columns; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      out += cell.written ? hex[cell.colour & 0x0F] : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool write_text_dump(const Framebuffer& screen, const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  const std::string text = text_dump(screen);
+  return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+}
+
+}  // namespace boardvue::platform

@@ -1,0 +1,69 @@
+#include "position/board.h"
+
+#include "display/pieces.h"
+#include "gamefile/setup_records.h"
+
+namespace boardvue {
+
+std::array<Square, 64> board;
+char officer_file[officer_slots + 1];
+char officer_rank[officer_slots + 1];
+std::int16_t officer_square[officer_slots];
+
+const std::int16_t officer_start_square[officer_slots] = {0,  56, 8,  48, 40, 16,
+                                                          7,  63, 15, 55, 23, 47};
+const char officer_start_file[officer_slots + 1] = "ahbgfcahbgcf";
+const char officer_start_rank[officer_slots + 1] = "111111888888";
+
+namespace {
+
+bool is_dark(int file, int rank) { return (file + rank - 1) % 2 == 0; }
+
+void set_side(Square& square, bool white) {
+  square.piece_colour = white ? 15 : 4;
+  square.outline_colour = white ? 0 : 15;
+}
+
+}  // namespace
+
+void init_board() {
+  for (Square& square : board) {
+    square.shade = 10;
+    square.piece_colour = 0;
+    square.mark = ' ';
+    square.piece = 'x';
+  }
+  for (int file = 0; file < 8; ++file) {
+    for (int rank = 1; rank <= 8; ++rank) {
+      Square& square = board[8 * file + rank - 1];
+      if (is_dark(file, rank)) square.shade = 8;
+      square.x = static_cast<std::int16_t>(board_origin_x + 50 * file);
+      square.y = static_cast<std::int16_t>(board_origin_y + 50 * (8 - rank));
+    }
+  }
+}
+
+void place_start_position() {
+  static constexpr char back_rank[] = "RNBQKBNR";
+  for (int file = 0; file < 8; ++file) {
+    const int a = 8 * file;
+    set_side(board[a + 0], true);
+    set_side(board[a + 1], true);
+    set_side(board[a + 6], false);
+    set_side(board[a + 7], false);
+    board[a + 0].piece = board[a + 7].piece = back_rank[file];
+    board[a + 1].piece = board[a + 6].piece = 'P';
+  }
+}
+
+void draw_all_pieces() {
+  for (std::int16_t s = 0; s < 64; ++s) draw_piece_at(s);
+  if (setup_state != 'n') return;
+  for (int k = 0; k < officer_slots; ++k) {
+    officer_square[k] = officer_start_square[k];
+    officer_file[k] = officer_start_file[k];
+    officer_rank[k] = officer_start_rank[k];
+  }
+}
+
+}  // namespace boardvue

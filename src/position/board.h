@@ -1,0 +1,39 @@
+// The board table and the officer slots that follow each side's rooks, knights and bishops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace boardvue {
+
+// Square number: 8 * file index + rank index, so a1 = 0, a8 = 7, h8 = 63.
+struct Square {
+  std::int16_t x;               // glyph anchor
+  std::int16_t y;               // reference line; rank 8 at the top
+  std::int16_t shade;           // 8 dark, 10 light
+  std::int16_t piece_colour;    // 15 White, 4 Black
+  std::int16_t outline_colour;  // 0 White, 15 Black
+  char piece;                   // 'K', 'Q', 'R', 'B', 'N', 'P' or 'x'
+  char mark;                    // '$' when a setup record placed the piece
+};
+
+inline constexpr std::int16_t board_origin_x = 15;
+inline constexpr std::int16_t board_origin_y = 15;
+inline constexpr int officer_slots = 12;
+
+extern std::array<Square, 64> board;
+
+// Rooks 0-1, knights 2-3, light bishop 4, dark bishop 5; Black adds 6. NUL-terminated.
+extern char officer_file[officer_slots + 1];
+extern char officer_rank[officer_slots + 1];
+extern std::int16_t officer_square[officer_slots];
+
+extern const std::int16_t officer_start_square[officer_slots];
+extern const char officer_start_file[officer_slots + 1];
+extern const char officer_start_rank[officer_slots + 1];
+
+void init_board();
+void place_start_position();
+void draw_all_pieces();
+
+}  // namespace boardvue

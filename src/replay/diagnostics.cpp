@@ -1,0 +1,10 @@
+#include "replay/diagnostics.h"
+
+namespace boardvue {
+
+char diagnostics_on = 'n';
+
+// NOT BUILT YET
+void show_diagnostic() {}
+
+}  // namespace boardvue

@@ -1,0 +1,10 @@
+// The diagnostics line at the bottom of the replay screen.
+#pragma once
+
+namespace boardvue {
+
+extern char diagnostics_on;
+
+void show_diagnostic();
+
+}  // namespace boardvue

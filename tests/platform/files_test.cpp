@@ -1,0 +1,126 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dirsearch.h"
+#include "support/harness.h"
+
+namespace boardvue::platform {
+namespace {
+
+using boardvue::testing::ScratchDir;
+using boardvue::testing::WorkingDir;
+
+std::vector<std::string> read_all(const char* name, std::size_t size) {
+  TextReader reader;
+  std::vector<std::string> lines;
+  if (!reader.open(name)) return {"<missing>"};
+  std::vector<char> buffer(size);
+  while (reader.read_line(buffer.data(), size)) lines.emplace_back(buffer.data());
+  return lines;
+}
+
+TEST(TextReader, ReadsTextTheDosWay) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  struct Case {
+    const char* content;
+    std::size_t size;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", 80, {"one\n", "two\n"}},
+      {"lone\rcr\n", 80, {"lone\rcr\n"}},
+      {"kept\nend\x1a after the end\n", 80, {"kept\n", "end"}},
+      {"\x1a", 80, {}},
+      {"no line end", 80, {"no line end"}},
+      {"abcdefghij\n", 5, {"abcd", "efgh", "ij\n"}},  // as fgets, size counts the terminator
+      {"ab\r\n", 3, {"ab", "\n"}},
+  };
+  for (const Case& c : cases) {
+    dir.write("game.chx", c.content);
+    EXPECT_EQ(read_all("game.chx", c.size), c.lines) << c.content;
+  }
+}
+
+TEST(TextReader, FindsNamesIgnoringCaseAndTakesBackslashes) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  dir.write("Games/OPERA.CHX", "1. e4 e5\n");
+  dir.write("exact.chx", "exact\n");
+  dir.write("EXACT.CHX", "upper\n");
+  EXPECT_EQ(read_all("games\\opera.chx", 80), std::vector<std::string>{"1. e4 e5\n"});
+  EXPECT_EQ(read_all("GAMES/Opera.Chx", 80), std::vector<std::string>{"1. e4 e5\n"});
+  EXPECT_EQ(read_all("exact.chx", 80), std::vector<std::string>{"exact\n"});
+  EXPECT_EQ(read_all("EXACT.CHX", 80), std::vector<std::string>{"upper\n"});
+  EXPECT_EQ(read_all("missing.chx", 80), std::vector<std::string>{"<missing>"});
+  EXPECT_EQ(read_all("", 80), std::vector<std::string>{"<missing>"});
+  EXPECT_EQ(read_all("                                           ", 80),
+            std::vector<std::string>{"<missing>"});
+}
+
+TEST(TextReader, OpensOnlyRegularFilesAndNeverBlocks) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  std::filesystem::create_directory(dir.path() / "folder.chx");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.chx").c_str(), 0644), 0);
+  for (const char* name : {"folder.chx", "pipe.chx", "/dev/null", "/dev/zero"}) {
+    TextReader reader;
+    EXPECT_FALSE(reader.open(name)) << name;
+  }
+}
+
+TEST(TextWriter, WritesCrLfAndReplacesTheFileWhateverItsCase) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  dir.write("OPERA.CHZ", "old content that is longer\r\n");
+  TextWriter writer;
+  ASSERT_TRUE(writer.create("opera.chz"));
+  writer.write("* dummy  ");
+  writer.put('\n');
+  writer.write("  1W  Pe2-e4  \n");
+  EXPECT_TRUE(writer.close());
+  EXPECT_EQ(dir.read("OPERA.CHZ"), "* dummy  \r\n  1W  Pe2-e4  \r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "opera.chz"));
+
+  std::filesystem::create_directory(dir.path() / "folder.chz");
+  EXPECT_FALSE(writer.create("folder.chz"));
+  EXPECT_FALSE(writer.create("no/such/dir.chz"));
+}
+
+TEST(DirSearch, MatchesEveryEntryKindIgnoringCaseInByteOrder) {
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  dir.write("game2.chx", "");
+  dir.write("GAME1.CHX", "");
+  dir.write(".hidden.chx", "");
+  dir.write("notes.txt", "");
+  dir.write("chx", "");
+  std::filesystem::create_directory(dir.path() / "x.chx");
+  DirSearch search;
+  std::vector<std::string> names;
+  for (bool found = search.first("*.chx"); found; found = search.next()) names.push_back(search.name());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.chx", "GAME1.CHX", "game2.chx", "x.chx"}));
+  EXPECT_FALSE(search.first("*.pgn"));
+}
+
+TEST(DirSearch, WildcardsFollowDosHabits) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.chx", "a.chx", true},     {"*.chx", "A.CHX", true},  {"*.chx", "a.chxx", false},
+      {"*.chx", "achx", false},     {"game?.*", "game1.chx", true}, {"game?.*", "game.chx", false},
+      {"*", "anything", true},      {"*.*", "x.y", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+}  // namespace
+}  // namespace boardvue::platform

@@ -1,0 +1,171 @@
+#include "support/harness.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/console.h"
+#include "platform/display.h"
+
+extern char** environ;
+
+namespace boardvue::testing {
+
+Session::Session(std::string keys, bool has_graphics, std::string snapshot_prefix) {
+  platform::HeadlessDisplay::Options options;
+  options.has_graphics = has_graphics;
+  options.snapshot_prefix = std::move(snapshot_prefix);
+  platform::install_display(std::make_unique<platform::HeadlessDisplay>(
+      platform::ByteInput(std::move(keys)), options,
+      [this](std::string_view text) { output_.append(text); }));
+  platform::set_exit_handler([](int status) { throw ProgramExit{status}; });
+}
+
+Session::~Session() {
+  platform::leave_graphics();
+  platform::set_exit_handler({});
+  platform::install_display(std::make_unique<platform::HeadlessDisplay>(
+      platform::ByteInput(std::string()), platform::HeadlessDisplay::Options{},
+      [](std::string_view) {}));
+}
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "boardvue-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // Tests may leave read-only directories behind; make them writable to remove them.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path ScratchDir::write(const std::string& name, const std::string& content) const {
+  const auto file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+std::string ScratchDir::read(const std::string& name) const { return read_file(path_ / name); }
+
+WorkingDir::WorkingDir(const std::filesystem::path& dir)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+WorkingDir::~WorkingDir() { std::filesystem::current_path(previous_); }
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+RunResult run_boardvue(const std::vector<std::string>& args, const std::string& input,
+                       const std::filesystem::path& cwd,
+                       const std::map<std::string, std::string>& env) {
+  ScratchDir io;
+  const auto in_path = io.write("stdin", input);
+  const auto out_path = io.path() / "stdout";
+  const auto err_path = io.path() / "stderr";
+
+  std::vector<std::string> argv_text = {BOARDVUE_EXE};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) variables[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  variables["BOARDVUE_DISPLAY"] = "headless";
+  variables.erase("BOARDVUE_SNAPSHOT");
+  for (const auto& [key, value] : env) variables[key] = value;
+  std::vector<std::string> env_text;
+  for (const auto& [key, value] : variables) env_text.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid;
+  RunResult result;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return result;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+Image read_png(const std::filesystem::path& path) {
+  Image image;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "cannot open " << path;
+    return image;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    ADD_FAILURE() << "cannot decode " << path;
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return Image{};
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  image.bit_depth = png_get_bit_depth(png, info);
+  image.colour_type = png_get_color_type(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &palette, &entries)) {
+    for (int i = 0; i < entries; ++i) image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+  }
+  png_set_packing(png);  // one byte per pixel, the palette index
+  png_read_update_info(png, info);
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  std::vector<png_bytep> rows(image.height);
+  for (int y = 0; y < image.height; ++y) rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return image;
+}
+
+}  // namespace boardvue::testing
