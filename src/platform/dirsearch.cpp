@@ -38,10 +38,9 @@ bool DirSearch::first(const char* pattern) {
   names_.clear();
   index_ = 0;
   std::string_view wanted(pattern);
-  std::string directory = ".";
+  std::string directory(".");
   if (const auto slash = wanted.find_last_of("/\\"); slash != std::string_view::npos) {
-    directory = std::string(wanted.substr(0, slash));
-    if (directory.empty()) directory = "/";
+    directory.assign(wanted.data(), slash == 0 ? 1 : slash);
     std::replace(directory.begin(), directory.end(), '\\', '/');
     wanted = wanted.substr(slash + 1);
   }

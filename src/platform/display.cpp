@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "platform/plugin.h"
 
 namespace boardvue::platform {
 namespace {
@@ -35,6 +36,13 @@ std::unique_ptr<Display> make_display_from_environment() {
   const std::string name = chosen ? chosen : "";
   if (name == "headless") return make_headless(true);
   if (name == "text") return make_headless(false);
+  std::string error;
+  if (name == "window" || name == "terminal") {
+    if (auto plugin = load_display_plugin(name, error)) return plugin;
+    // The user asked for something this machine cannot give.
+    std::fprintf(stderr, "boardvue: no %s display: %s\n", name.c_str(), error.c_str());
+    std::exit(1);
+  }
   if (!name.empty()) {
     std::fprintf(stderr,
                  "boardvue: unknown BOARDVUE_DISPLAY '%s' (window, terminal, headless or text)\n",
@@ -42,8 +50,10 @@ std::unique_ptr<Display> make_display_from_environment() {
     std::exit(1);
   }
   if (!isatty(STDIN_FILENO)) return make_headless(true);
-  std::fprintf(stderr,
-               "boardvue: the window and terminal displays are not built yet; using 'text'\n");
+  if (auto window = load_display_plugin("window", error)) return window;
+  if (auto terminal = load_display_plugin("terminal", error)) return terminal;
+  std::fprintf(stderr, "boardvue: no window or terminal display (%s); using 'text'\n",
+               error.c_str());
   return make_headless(false);
 }
 

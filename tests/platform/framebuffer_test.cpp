@@ -59,7 +59,8 @@ TEST(Framebuffer, LineStyleStartsAtBit15OnEveryLine) {
   clipped.hline(-1, 20, 0, 5, 0x4000);
   EXPECT_EQ(clipped.pixel(0, 0), 5);
   EXPECT_EQ(clipped.pixel(1, 0), 0);
-  EXPECT_EQ(clipped.pixel(15, 0), 5);
+  EXPECT_EQ(clipped.pixel(15, 0), 0);
+  EXPECT_EQ(clipped.pixel(16, 0), 5);
 }
 
 TEST(Framebuffer, TextCellsAreOpaqueAndRemembered) {

@@ -47,13 +47,16 @@ TEST(Headless, TypedLinesAreEchoedAndCut) {
       {"last", 90, "last", "last\n"},
   };
   for (const Case& c : cases) {
-    Session session(c.input + "x");
+    const bool ended = c.input.back() == '\n';
+    Session session(ended ? c.input + "x" : c.input);
     char buffer[90];
     read_line(buffer, c.size);
     EXPECT_EQ(std::string(buffer), c.line);
     EXPECT_EQ(session.output(), c.echo);
     // The rest of a cut line is consumed with it.
-    if (c.input.back() == '\n') EXPECT_EQ(read_key(), 'x');
+    if (ended) {
+      EXPECT_EQ(read_key(), 'x');
+    }
   }
 }
 

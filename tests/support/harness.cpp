@@ -130,20 +130,14 @@ RunResult run_boardvue(const std::vector<std::string>& args, const std::string& 
   return result;
 }
 
-Image read_png(const std::filesystem::path& path) {
-  Image image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    ADD_FAILURE() << "cannot open " << path;
-    return image;
-  }
+namespace {
+
+bool decode_png(std::FILE* file, Image& image) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
-    ADD_FAILURE() << "cannot decode " << path;
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return Image{};
+    return false;
   }
   png_init_io(png, file);
   png_read_info(png, info);
@@ -154,17 +148,38 @@ Image read_png(const std::filesystem::path& path) {
   png_colorp palette = nullptr;
   int entries = 0;
   if (png_get_PLTE(png, info, &palette, &entries)) {
-    for (int i = 0; i < entries; ++i) image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+    for (int i = 0; i < entries; ++i) {
+      image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+    }
   }
-  png_set_packing(png);  // one byte per pixel, the palette index
+  png_set_packing(png);  // one byte per pixel: the palette index
   png_read_update_info(png, info);
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+  for (int y = 0; y < image.height; ++y) {
+    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+  }
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+Image read_png(const std::filesystem::path& path) {
+  Image image;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "cannot open " << path;
+    return image;
+  }
+  const bool decoded = decode_png(file, image);
   std::fclose(file);
+  if (!decoded) {
+    ADD_FAILURE() << "cannot decode " << path;
+    return Image{};
+  }
   return image;
 }
 
