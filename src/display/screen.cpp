@@ -1,15 +1,167 @@
 #include "display/screen.h"
 
+#include <cstdio>
+
+#include "display/pieces.h"
+#include "gamefile/loader.h"
+#include "gamefile/setup_records.h"
+#include "position/board.h"
+#include "replay/move_line.h"
+#include "replay/stepping.h"
+
 namespace boardvue {
 
 const FillMask speckle_mask = {0xfe, 0x7f, 0xef, 0xfd, 0xf7, 0xbf, 0xfb, 0xdf};
 const FillMask panel_mask = {0xfa, 0xff, 0xe9, 0xff, 0xf4, 0xff, 0xfa, 0xff};
 const FillMask solid_mask = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
-// NOT BUILT YET
-void draw_screen() {}
-void draw_board_pattern(std::int16_t, std::int16_t) {}
-void show_side_to_move() {}
-void draw_emblem() {}
+namespace {
+
+// The program's initials, black on the yellow plate.
+constexpr const char* emblem_art[emblem_rows] = {
+    "...#########.......###.....###..",  // 0
+    "...###....###......###.....###..",  // 1
+    "...###....###......###.....###..",  // 2
+    "...###...###........###...###...",  // 3
+    "...########.........###...###...",  // 4
+    "...###....###........###.###....",  // 5
+    "...###.....###.......###.###....",  // 6
+    "...###.....###........#####.....",  // 7
+    "...###....###.........#####.....",  // 8
+    "...#########...........###......",  // 9
+};
+static_assert(art_is_well_formed(emblem_art, ".#"));
+
+struct EmblemWords {
+  std::uint16_t rows[emblem_rows][2];
+};
+
+constexpr EmblemWords pack_emblem() {
+  EmblemWords words{};
+  pack_art(emblem_art, "#", words.rows);
+  return words;
+}
+
+constexpr EmblemWords emblem_words = pack_emblem();
+
+constexpr int panel_top_row = 4;
+constexpr int panel_bottom_row = 22;
+constexpr const char* panel_blank_row = "                     ";  // 21 blanks
+
+void write_at(std::int16_t row, std::int16_t column, const char* text) {
+  gfx_set_text_cell(row, column);
+  gfx_write_text(text);
+}
+
+void draw_panel_row(std::int16_t row) {
+  const int i = row - panel_top_row;
+  gfx_set_text_cell(row, 57);
+  gfx_set_text_colour(row == panel_top_row ? highlight_colour : 15);
+  gfx_set_text_background(0);
+  std::snprintf(work_line, sizeof work_line, "%.*s", game_line_length, game_lines[i]);
+  if (i <= line_count) {
+    format_move_line();
+    gfx_write_text(panel_text);
+    panel_last_line = static_cast<std::int16_t>(i);
+  } else {
+    gfx_write_text(panel_blank_row);
+  }
+}
+
+}  // namespace
+
+const std::uint16_t (&emblem_bitmap)[emblem_rows][2] = emblem_words.rows;
+
+void draw_screen() {
+  gfx_set_colour(0);
+  gfx_fill_rect(0, 0, 680, 500);
+  gfx_set_colour(8);
+  gfx_set_fill_mask(speckle_mask);
+  gfx_fill_rect(5, 5, 405, 405);
+  gfx_set_colour(12);
+  gfx_set_fill_mask(panel_mask);
+  gfx_fill_rect(0, 440, 430, 480);
+  gfx_set_colour(9);
+  gfx_set_fill_mask(solid_mask);
+  gfx_fill_rect(430, 0, 640, 480);
+  for (std::int16_t top = 5; top <= 305; top = static_cast<std::int16_t>(top + 100)) {
+    draw_board_pattern(5, top);
+  }
+
+  gfx_set_text_colour(2);
+  gfx_set_text_background(0);
+  write_at(2, 60, "  M O V E S   ");
+  write_at(29, 9, game_title);
+
+  panel_first_line = 0;
+  current_line = 0;
+  highlight_row = panel_top_row;
+  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) draw_panel_row(row);
+
+  gfx_set_text_colour(2);
+  gfx_set_text_background(0);
+  write_at(25, 60, " Whoes Move? ");
+  show_side_to_move();
+  gfx_set_text_colour(2);
+  gfx_set_text_background(0);
+  write_at(28, 60, " Last Move ");
+  write_at(29, 60, "           ");
+
+  gfx_set_text_background(0);
+  static constexpr char rank_digits[] = "87654321";
+  for (int k = 0; k < 8; ++k) {
+    const char digit[2] = {rank_digits[k], '\0'};
+    write_at(static_cast<std::int16_t>(3 + 3 * k), 53, digit);
+  }
+  write_at(27, 4, "A      B     C     D      E     F     G      H");
+
+  if (setup_state == 'n') place_start_position();
+  draw_emblem();
+}
+
+// Two ranks at a time: the light squares of the upper rank start at the left edge, those of the
+// lower rank one square in.
+void draw_board_pattern(std::int16_t left, std::int16_t top) {
+  gfx_set_colour(10);
+  for (int k = 0; k < 4; ++k) {
+    const auto x = static_cast<std::int16_t>(left + 100 * k);
+    gfx_set_fill_mask(speckle_mask);
+    gfx_fill_rect(x, top, static_cast<std::int16_t>(x + 50), static_cast<std::int16_t>(top + 50));
+  }
+  for (int k = 0; k < 4; ++k) {
+    const auto x = static_cast<std::int16_t>(left + 50 + 100 * k);
+    gfx_set_fill_mask(speckle_mask);
+    gfx_fill_rect(x, static_cast<std::int16_t>(top + 50), static_cast<std::int16_t>(x + 50),
+                  static_cast<std::int16_t>(top + 100));
+  }
+}
+
+void show_side_to_move() {
+  gfx_set_text_colour(15);
+  gfx_set_text_background(0);
+  write_at(26, 60, side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
+}
+
+// Keeps the fill mask draw_screen left (the speckle), so the plate is speckled too.
+void draw_emblem() {
+  gfx_set_colour(0);
+  gfx_fill_rect(575, 460, 635, 475);
+  gfx_set_colour(14);
+  gfx_fill_rect(575, 460, 635, 475);
+  gfx_set_colour(4);
+  gfx_fill_rect(613, 463, 632, 472);
+  gfx_set_colour(0);
+  gfx_set_line_style(0xFFFF);
+  for (int j = 0; j < emblem_rows; ++j) {
+    const auto y = static_cast<std::int16_t>(463 + j);
+    gfx_set_line_style(emblem_bitmap[j][0]);
+    gfx_move(579, y);
+    gfx_line(594, y);
+    gfx_set_line_style(emblem_bitmap[j][1]);
+    gfx_move(595, y);
+    gfx_line(610, y);
+  }
+  gfx_set_line_style(0xFFFF);
+}
 
 }  // namespace boardvue
