@@ -18,7 +18,9 @@ struct DrawingState {
 
 DrawingState state;
 
-std::uint8_t palette_index(std::int16_t colour) { return static_cast<std::uint8_t>(colour & 0x0F); }
+std::uint8_t palette_index(std::int16_t colour) {
+  return static_cast<std::uint8_t>(colour & 0x0F);
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ int gfx_enter_graphics() {
   return 1;
 }
 
-void gfx_leave_graphics() { platform::leave_graphics(); }
+void gfx_leave_graphics() {
+  platform::leave_graphics();
+}
 
 void gfx_clear_screen() {
   if (platform::graphics_on()) {
@@ -38,15 +42,21 @@ void gfx_clear_screen() {
   }
 }
 
-void gfx_set_colour(std::int16_t colour) { state.colour = palette_index(colour); }
+void gfx_set_colour(std::int16_t colour) {
+  state.colour = palette_index(colour);
+}
 
-void gfx_set_fill_mask(const FillMask& mask) { state.mask = mask; }
+void gfx_set_fill_mask(const FillMask& mask) {
+  state.mask = mask;
+}
 
 void gfx_fill_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   platform::framebuffer().fill_rect(x1, y1, x2, y2, state.colour, state.mask);
 }
 
-void gfx_set_line_style(std::uint16_t style) { state.line_style = style; }
+void gfx_set_line_style(std::uint16_t style) {
+  state.line_style = style;
+}
 
 void gfx_move(std::int16_t x, std::int16_t y) {
   state.x = x;
@@ -64,7 +74,9 @@ void gfx_set_text_cell(std::int16_t row, std::int16_t column) {
   state.text_column = column;
 }
 
-void gfx_set_text_colour(std::int16_t colour) { state.text_colour = palette_index(colour); }
+void gfx_set_text_colour(std::int16_t colour) {
+  state.text_colour = palette_index(colour);
+}
 
 void gfx_set_text_background(std::int16_t colour) {
   state.text_background = palette_index(colour);

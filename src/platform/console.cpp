@@ -26,7 +26,9 @@ unsigned char key_or_exit(KeyRead kind) {
 
 }  // namespace
 
-void console_write(std::string_view text) { display().write_text(text); }
+void console_write(std::string_view text) {
+  display().write_text(text);
+}
 
 void console_printf(const char* format, ...) {
   char small[256];
@@ -52,10 +54,16 @@ void console_printf(const char* format, ...) {
   display().write_text(text);
 }
 
-void console_clear() { display().clear_text(); }
+void console_clear() {
+  display().clear_text();
+}
 
-unsigned char read_key() { return key_or_exit(KeyRead::first); }
-unsigned char read_scan_code() { return key_or_exit(KeyRead::scan_code); }
+unsigned char read_key() {
+  return key_or_exit(KeyRead::first);
+}
+unsigned char read_scan_code() {
+  return key_or_exit(KeyRead::scan_code);
+}
 
 void read_line(char* buffer, std::size_t size) {
   const auto line = display().read_line();
@@ -79,9 +87,13 @@ void leave_graphics() {
   display().leave_graphics();
 }
 
-bool graphics_on() { return in_graphics; }
+bool graphics_on() {
+  return in_graphics;
+}
 
-void clear_graphics() { framebuffer().clear(); }
+void clear_graphics() {
+  framebuffer().clear();
+}
 
 void exit_program(int status) {
   leave_graphics();
@@ -90,6 +102,8 @@ void exit_program(int status) {
   std::exit(status);
 }
 
-void set_exit_handler(std::function<void(int)> handler) { exit_handler = std::move(handler); }
+void set_exit_handler(std::function<void(int)> handler) {
+  exit_handler = std::move(handler);
+}
 
 }  // namespace boardvue::platform

@@ -29,7 +29,9 @@ Display& display() {
   return *current();
 }
 
-void install_display(std::unique_ptr<Display> display) { current() = std::move(display); }
+void install_display(std::unique_ptr<Display> display) {
+  current() = std::move(display);
+}
 
 std::unique_ptr<Display> make_display_from_environment() {
   const char* chosen = std::getenv("BOARDVUE_DISPLAY");

@@ -35,11 +35,17 @@ HeadlessDisplay::HeadlessDisplay(ByteInput input, Options options, Output output
   }
 }
 
-void HeadlessDisplay::write_text(std::string_view text) { output_(text); }
+void HeadlessDisplay::write_text(std::string_view text) {
+  output_(text);
+}
 
-void HeadlessDisplay::clear_text() { output_("\f"); }
+void HeadlessDisplay::clear_text() {
+  output_("\f");
+}
 
-std::optional<unsigned char> HeadlessDisplay::read_key(KeyRead) { return input_.next(); }
+std::optional<unsigned char> HeadlessDisplay::read_key(KeyRead) {
+  return input_.next();
+}
 
 std::optional<std::string> HeadlessDisplay::read_line() {
   std::string line;
@@ -58,7 +64,9 @@ std::optional<std::string> HeadlessDisplay::read_line() {
   return line;
 }
 
-bool HeadlessDisplay::enter_graphics() { return options_.has_graphics; }
+bool HeadlessDisplay::enter_graphics() {
+  return options_.has_graphics;
+}
 
 void HeadlessDisplay::present(const Framebuffer& screen) {
   if (options_.snapshot_prefix.empty()) return;

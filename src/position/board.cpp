@@ -10,14 +10,16 @@ char officer_file[officer_slots + 1];
 char officer_rank[officer_slots + 1];
 std::int16_t officer_square[officer_slots];
 
-const std::int16_t officer_start_square[officer_slots] = {0,  56, 8,  48, 40, 16,
-                                                          7,  63, 15, 55, 23, 47};
+const std::int16_t officer_start_square[officer_slots] = {0, 56, 8,  48, 40, 16,
+                                                          7, 63, 15, 55, 23, 47};
 const char officer_start_file[officer_slots + 1] = "ahbgfcahbgcf";
 const char officer_start_rank[officer_slots + 1] = "111111888888";
 
 namespace {
 
-bool is_dark(int file, int rank) { return (file + rank - 1) % 2 == 0; }
+bool is_dark(int file, int rank) {
+  return (file + rank - 1) % 2 == 0;
+}
 
 void set_side(Square& square, bool white) {
   square.piece_colour = white ? 15 : 4;

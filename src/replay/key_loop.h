@@ -6,7 +6,7 @@ namespace boardvue {
 extern const char dummy_entry[];
 extern char last_key;
 extern signed char last_extended_key;
-extern char replay_stop;    // 'n', 'Y' (stop requested) or 'y'
+extern char replay_stop;  // 'n', 'Y' (stop requested) or 'y'
 extern char stop_on_error;
 
 void replay_loop();

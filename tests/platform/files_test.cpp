@@ -103,7 +103,8 @@ TEST(DirSearch, MatchesEveryEntryKindIgnoringCaseInByteOrder) {
   std::filesystem::create_directory(dir.path() / "x.chx");
   DirSearch search;
   std::vector<std::string> names;
-  for (bool found = search.first("*.chx"); found; found = search.next()) names.push_back(search.name());
+  for (bool found = search.first("*.chx"); found; found = search.next())
+    names.push_back(search.name());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden.chx", "GAME1.CHX", "game2.chx", "x.chx"}));
   EXPECT_FALSE(search.first("*.pgn"));
 }
@@ -115,11 +116,12 @@ TEST(DirSearch, WildcardsFollowDosHabits) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.chx", "a.chx", true},     {"*.chx", "A.CHX", true},  {"*.chx", "a.chxx", false},
-      {"*.chx", "achx", false},     {"game?.*", "game1.chx", true}, {"game?.*", "game.chx", false},
-      {"*", "anything", true},      {"*.*", "x.y", true},
+      {"*.chx", "a.chx", true}, {"*.chx", "A.CHX", true},       {"*.chx", "a.chxx", false},
+      {"*.chx", "achx", false}, {"game?.*", "game1.chx", true}, {"game?.*", "game.chx", false},
+      {"*", "anything", true},  {"*.*", "x.y", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(Framebuffer, LineStyleStartsAtBit15OnEveryLine) {
   Framebuffer fb;
   fb.hline(3, 40, 10, 12, 0x8001);  // first and sixteenth pixel of each 16
   fb.hline(100, 131, 11, 12, 0xC000);
-  for (int x = 3; x <= 40; ++x) EXPECT_EQ(fb.pixel(x, 10), ((x - 3) % 16 == 0 || (x - 3) % 16 == 15) ? 12 : 0) << x;
+  for (int x = 3; x <= 40; ++x)
+    EXPECT_EQ(fb.pixel(x, 10), ((x - 3) % 16 == 0 || (x - 3) % 16 == 15) ? 12 : 0) << x;
   EXPECT_EQ(fb.pixel(100, 11), 12);
   EXPECT_EQ(fb.pixel(101, 11), 12);
   EXPECT_EQ(fb.pixel(102, 11), 0);

@@ -126,8 +126,8 @@ TEST(Snapshot, OnePairPerFirstKeyByteInGraphicsMode) {
   EXPECT_EQ(image.colour_type, 3);
   ASSERT_EQ(image.palette.size(), 16u);
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(image.palette[i], (std::array<std::uint8_t, 3>{vga_palette[i].r, vga_palette[i].g,
-                                                             vga_palette[i].b}));
+    EXPECT_EQ(image.palette[i],
+              (std::array<std::uint8_t, 3>{vga_palette[i].r, vga_palette[i].g, vga_palette[i].b}));
   }
   const auto& fb = framebuffer();
   for (int y = 0; y < 480; ++y)

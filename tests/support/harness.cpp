@@ -60,14 +60,18 @@ std::filesystem::path ScratchDir::write(const std::string& name, const std::stri
   return file;
 }
 
-std::string ScratchDir::read(const std::string& name) const { return read_file(path_ / name); }
+std::string ScratchDir::read(const std::string& name) const {
+  return read_file(path_ / name);
+}
 
 WorkingDir::WorkingDir(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);
 }
 
-WorkingDir::~WorkingDir() { std::filesystem::current_path(previous_); }
+WorkingDir::~WorkingDir() {
+  std::filesystem::current_path(previous_);
+}
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
