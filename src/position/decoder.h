@@ -40,4 +40,10 @@ extern std::int16_t played_top;
 void play_move();
 void parse_square(std::int16_t position);
 
+// Shared by the resolvers, pawns and castling.
+char move_char(std::int16_t position);  // NUL outside move_text
+void move_failed(std::int16_t code, bool refresh_diagnostics);
+void repaint_empty(std::int16_t square);
+void replace_entry_text(std::int16_t entry);  // entry text := move_text, cut to 9 characters
+
 }  // namespace boardvue
