@@ -1,10 +1,122 @@
 #include "replay/diagnostics.h"
 
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "control/main_menu.h"
+#include "display/gfx.h"
+#include "gamefile/loader.h"
+#include "position/board.h"
+#include "position/decoder.h"
+#include "position/pawns.h"
+#include "replay/key_loop.h"
+#include "replay/stepping.h"
+
 namespace boardvue {
 
 char diagnostics_on = 'n';
 
-// NOT BUILT YET
-void show_diagnostic() {}
+namespace {
+
+constexpr signed char key_ctrl_home = 119;
+constexpr signed char key_alt_1 = 120;
+constexpr signed char key_ctrl_end = 117;
+constexpr signed char key_alt_2 = 121;
+constexpr signed char key_alt_3 = 122;
+constexpr signed char key_alt_4 = 123;
+constexpr signed char key_alt_5 = 124;
+constexpr signed char key_alt_6 = 125;
+constexpr signed char key_alt_7 = 126;
+constexpr signed char key_alt_8 = 127;
+
+constexpr std::int16_t diagnostics_row = 30;
+constexpr std::int16_t diagnostics_column = 10;
+
+// The longer lines are cut to the buffer; every text is printed with its bound, so a missing
+// terminator cannot run the read on.
+__attribute__((format(printf, 1, 2))) void format_message(const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  std::vsnprintf(message_buffer, sizeof message_buffer, format, values);
+  va_end(values);
+}
+
+void format_counters() {
+  format_message(" Key-119: %d %d ", text_index, chosen_slot);
+}
+
+void format_officer_slots() {
+  const std::int16_t* q = officer_square;
+  format_message(" %.12s %.12s %d %d %d %d %d %d %d %d %d %d %d %d", officer_file, officer_rank,
+                 q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9], q[10], q[11]);
+}
+
+void format_drawing() {
+  format_message(" %d %d %c %.*s ", square_to_draw, to_square, last_captured,
+                 static_cast<int>(sizeof game_file_name - 1), game_file_name);
+}
+
+void format_played_top() {
+  const bool in_table = played_top >= 0 && played_top < played_moves_size;
+  const char captured = in_table ? played_moves[played_top].captured : ' ';
+  const char* text = in_table ? played_moves[played_top].text : "";
+  format_message(" %d %d %c %.9s %.21s ", played_count, played_top, captured, text, move_text);
+}
+
+void format_cursor() {
+  format_message(" %c %d %d %d %d %.21s %.21s ", error_flag, error_code, last_move_line,
+                 current_line, line_count, move_text, long_move);
+}
+
+void format_error() {
+  format_message(" %c %d %.21s %.21s ", error_flag, error_code, move_text, long_move);
+}
+
+void format_pawn_capture() {
+  format_message(" %d %d %d %d %d %d %d %.21s ", error_code, pawn_count, scan_index,
+                 first_pawn_square, last_pawn_square, capture_from, capture_to, long_move);
+}
+
+}  // namespace
+
+void show_diagnostic() {
+  switch (last_extended_key) {
+    case key_ctrl_home:
+      format_counters();
+      break;
+    case key_alt_1:
+      diagnostics_on = 'y';
+      return;
+    case key_ctrl_end:
+      stop_on_error = stop_on_error == 'n' ? 'y' : 'n';
+      return;
+    case key_alt_2:
+      format_officer_slots();
+      break;
+    case key_alt_3:
+      format_drawing();
+      break;
+    case key_alt_4:
+      format_played_top();
+      break;
+    case key_alt_5:
+      format_cursor();
+      break;
+    case key_alt_6:
+      format_error();
+      break;
+    case key_alt_7:
+    case key_alt_8:
+      format_pawn_capture();
+      break;
+    default:
+      break;
+  }
+  if (diagnostics_on == 'y') {
+    gfx_set_text_cell(diagnostics_row, diagnostics_column);
+    gfx_write_text(message_buffer);
+  }
+}
 
 }  // namespace boardvue
