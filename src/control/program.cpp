@@ -1,8 +1,13 @@
 #include "control/program.h"
 
+#include "control/game_state.h"
+#include "control/main_menu.h"
 #include "display/gfx.h"
+#include "display/screen.h"
+#include "gamefile/loader.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "position/board.h"
+#include "replay/key_loop.h"
 
 namespace boardvue {
 
@@ -21,21 +26,24 @@ void leave_graphics() {
 }
 
 void run_program(int argc, char** argv) {
+  // A name from the command line is used as typed; the menu's name rule does not apply to it.
   if (argc == 2) {
     load_name = argv[1];
-    platform::TextReader file;
-    if (!file.open(load_name)) {
-      platform::console_printf("\nCan't find file -> %s\n ", load_name);
-      platform::console_write(" <- please press ENTER key for another try.\n");
-      platform::read_key();
-      platform::exit_program(0);
-    }
+    reset_game_state();
+  } else {
+    main_menu();
   }
-  enter_graphics();
-  gfx_clear_screen();
-  platform::read_key();
-  leave_graphics();
-  platform::exit_program(0);
+  for (;;) {
+    load_game_file();
+    if (game_loaded == 'y') {
+      enter_graphics();
+      draw_screen();
+      draw_all_pieces();
+      replay_loop();
+      leave_graphics();
+    }
+    main_menu();
+  }
 }
 
 }  // namespace boardvue

@@ -12,8 +12,15 @@ struct SupportFile {
   const char* missing_message;
 };
 
-enum SupportFileRow { menu_file, help_file, purpose_file, rules_file, setup_file, index_file,
-                      error_file };
+enum SupportFileRow {
+  menu_file,
+  help_file,
+  purpose_file,
+  rules_file,
+  setup_file,
+  index_file,
+  error_file
+};
 
 extern const SupportFile support_files[7];
 

@@ -21,12 +21,12 @@ bool is_dark(int file, int rank) {
   return (file + rank - 1) % 2 == 0;
 }
 
+}  // namespace
+
 void set_side(Square& square, bool white) {
   square.piece_colour = white ? 15 : 4;
   square.outline_colour = white ? 0 : 15;
 }
-
-}  // namespace
 
 void init_board() {
   for (Square& square : board) {

@@ -32,6 +32,9 @@ extern const std::int16_t officer_start_square[officer_slots];
 extern const char officer_start_file[officer_slots + 1];
 extern const char officer_start_rank[officer_slots + 1];
 
+// A piece's two colours tell its side: White body 15 outlined 0, Black body 4 outlined 15.
+void set_side(Square& square, bool white);
+
 void init_board();
 void place_start_position();
 void draw_all_pieces();

@@ -62,8 +62,8 @@ void castle() {
   PlayedMove& entry = played_moves[played_top];
   const bool white = redo_mode == 'y' ? entry.captured == 'w' : side_to_move == 'W';
   const Castling& c = castling_of(white);
+  entry.captured = white ? 'w' : 'r';
   if (redo_mode == 'n') {
-    entry.captured = white ? 'w' : 'r';
     officer_square[c.rook_slot] = c.rook_to;
     officer_file[c.rook_slot] = c.rook_file;
   }

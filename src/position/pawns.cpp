@@ -67,7 +67,7 @@ void consider_capturing_pawn(std::int16_t square, int offset) {
   capture_to = static_cast<std::int16_t>(target);
 }
 
-// Only two promotions are refused for want of a slot: a third knight or rook.
+// The first free slot of a rook or knight pair, else the second, taken or not.
 std::int16_t free_slot_of_pair(std::int16_t first) {
   return officer_file[first] == 'x' ? first : static_cast<std::int16_t>(first + 1);
 }
@@ -202,12 +202,14 @@ void capture_en_passant() {
     return;
   }
   const int passed = to_rank == '3' ? to_square + 1 : to_square - 1;
-  // Only a pawn arriving on a1 finds no square beside it; it captures nothing.
-  if (!on_board(passed)) return;
-  square_to_draw = static_cast<std::int16_t>(passed);
-  repaint_empty(square_to_draw);
+  // Only a pawn arriving on a1 finds no square beside it: it captures nothing, yet the entry
+  // is marked all the same.
+  if (on_board(passed)) {
+    square_to_draw = static_cast<std::int16_t>(passed);
+    repaint_empty(square_to_draw);
+  }
   if (move_char(d + 3) == 'e' && move_char(d + 4) == 'p') return;
-  if (d + 4 < static_cast<int>(sizeof move_text) - 1) {
+  if (d >= 0 && d + 4 < static_cast<int>(sizeof move_text) - 1) {
     move_text[d + 3] = 'e';
     move_text[d + 4] = 'p';
   }

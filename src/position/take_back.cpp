@@ -1,8 +1,142 @@
 #include "position/take_back.h"
 
-namespace boardvue {
+#include <cstring>
 
-// NOT BUILT YET
-void take_back_move() {}
+#include "display/gfx.h"
+#include "display/pieces.h"
+#include "gamefile/loader.h"
+#include "position/board.h"
+#include "position/castling.h"
+#include "position/decoder.h"
+#include "replay/diagnostics.h"
+#include "replay/move_line.h"
+#include "replay/stepping.h"
+
+namespace boardvue {
+namespace {
+
+constexpr int last_move_shown = 8;  // characters of the entry written under " Last Move "
+constexpr std::int16_t dash_search_end = 15;
+
+void copy_entry_to_work_line(const PlayedMove& entry) {
+  const std::size_t length = strnlen(entry.text, sizeof entry.text);
+  std::memcpy(work_line, entry.text, length);
+  work_line[length] = '\0';
+}
+
+void show_entry_as_last_move() {
+  std::memset(long_move, ' ', sizeof long_move - 1);
+  long_move[sizeof long_move - 1] = '\0';
+  std::memcpy(long_move, move_text, sizeof long_move - 1);
+  long_move[last_move_shown] = '\0';
+  gfx_set_text_cell(29, 60);
+  gfx_write_text(long_move);
+}
+
+void find_first_dash() {
+  dash_index = dash_search_end;
+  for (std::int16_t i = 0; i < dash_search_end; ++i) {
+    if (move_text[i] == '-') {
+      dash_index = i;
+      return;
+    }
+  }
+}
+
+bool at_dash(int offset, char c) {
+  return move_char(static_cast<std::int16_t>(dash_index + offset)) == c;
+}
+
+// A promoted piece no longer matches the pawn's letter; the entry's own suffix excuses it.
+void undo_promotion(std::int16_t destination) {
+  const bool to_last_rank = at_dash(2, '8') || at_dash(2, '1');
+  const bool from_seventh = at_dash(-1, '7') || at_dash(-1, '2');
+  if (to_last_rank && from_seventh && at_dash(3, '=')) {
+    board[destination].piece = 'P';
+    error_flag = 'n';
+  }
+}
+
+bool piece_matches(std::int16_t destination) {
+  if (board[destination].piece == move_char(static_cast<std::int16_t>(dash_index - 3))) {
+    return true;
+  }
+  move_failed(112, true);
+  undo_promotion(destination);
+  return error_flag == 'n';
+}
+
+void move_piece_back(std::int16_t origin, std::int16_t destination) {
+  repaint_empty(destination);
+  repaint_empty(origin);
+  Square& from = board[destination];
+  Square& to = board[origin];
+  to.piece = from.piece;
+  from.piece = 'x';
+  to.piece_colour = from.piece_colour;
+  mover_colour = to.piece_colour;
+  to.outline_colour = from.outline_colour;
+  square_to_draw = origin;
+  draw_piece_at(origin);
+}
+
+// The victim of an en passant capture stood beside the destination, on the mover's side.
+std::int16_t adjust_en_passant_square(char captured, std::int16_t destination) {
+  if (captured != 'P' || !at_dash(3, 'e') || !at_dash(4, 'p')) return destination;
+  return static_cast<std::int16_t>(at_dash(2, '3') ? destination + 1 : destination - 1);
+}
+
+void restore_captured(char captured, std::int16_t origin, std::int16_t destination) {
+  if (captured == ' ') return;
+  const std::int16_t square = adjust_en_passant_square(captured, destination);
+  // An entry made at a1 would name a square off the board: nothing is put back there.
+  if (square < 0 || square >= 64) return;
+  Square& restored = board[square];
+  restored.piece = captured;
+  const bool white_moved = board[origin].piece_colour == 15;
+  restored.piece_colour = white_moved ? 4 : 15;
+  restored.outline_colour = white_moved ? 15 : 0;
+  square_to_draw = square;
+  draw_piece_at(square);
+}
+
+void take_back_entry(const PlayedMove& entry) {
+  copy_entry_to_work_line(entry);
+  if (work_line[0] == '*' || work_line[0] == '.') {
+    comment_step = 'y';
+    return;
+  }
+  format_move_line();
+  show_entry_as_last_move();
+  find_first_dash();
+  if (at_dash(-1, '0')) {
+    undo_castle();
+    return;
+  }
+  parse_square(static_cast<std::int16_t>(dash_index - 2));
+  if (error_flag == 'y') return;
+  const std::int16_t origin = parsed_square;
+  parse_square(static_cast<std::int16_t>(dash_index + 1));
+  if (error_flag == 'y') return;
+  const std::int16_t destination = parsed_square;
+  to_square = origin;
+  if (origin == destination) {
+    mover_colour = board[origin].piece_colour;
+    return;
+  }
+  if (!piece_matches(destination)) return;
+  move_piece_back(origin, destination);
+  restore_captured(entry.captured, origin, destination);
+}
+
+}  // namespace
+
+void take_back_move() {
+  comment_step = 'n';
+  const std::int16_t k = played_top;
+  played_top = static_cast<std::int16_t>(k - 1);
+  if (k >= 0 && k < played_moves_size) take_back_entry(played_moves[k]);
+  show_diagnostic();
+}
 
 }  // namespace boardvue

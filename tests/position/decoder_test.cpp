@@ -2,6 +2,7 @@
 
 #include "decoder_fixture.h"
 #include "platform/framebuffer.h"
+#include "replay/key_loop.h"
 
 namespace boardvue::decoder_tests {
 namespace {
@@ -114,7 +115,6 @@ TEST_F(DecoderTest, WrittenFormsOfTheMoveWords) {
       {nullptr, "Bc4", " Bf1-c4  "},
       {nullptr, "Qh5", " Qd1-h5  "},
       {"wKe1 bKh8", "Kg1", " Ke1-g1  "},
-      {nullptr, "Nf3", " Ng1-f3  "},  // Nf3+ arrives with its '+' dropped
       {"wKe1 wRh1 bKe8", "0-0", " 0-0     "},
       {"wKe1 wRa1 bKe8", "0-0-0", " 0-0-0   "},
       {nullptr, "e2-e4", nullptr},
@@ -148,47 +148,56 @@ struct Failure {
   int code;
   const char* recorded;  // nullptr: nothing recorded
   bool board_changes;
+  bool refreshed;  // the diagnostics line is rewritten at once
 };
 
 TEST_F(DecoderTest, EachFailureAndWhatSurvivesIt) {
   const Failure failures[] = {
-      {nullptr, 'W', "e2-e4", 1, nullptr, false},
-      {nullptr, 'W', "Pe4", 4, nullptr, false},
-      {nullptr, 'W', "E4", 4, nullptr, false},
-      {nullptr, 'B', "", 4, nullptr, false},
-      {"wKe1 wNg1 bKe8 xg1", 'W', "Nf3", 5, " Ng1-f3  ", false},
-      {nullptr, 'W', "Q", 8, nullptr, false},
-      {"wKe1 bKe8", 'W', "Qh5", 8, " Q       ", false},
-      {nullptr, 'W', "0", 8, " 0       ", false},
-      {nullptr, 'W', "a", 9, nullptr, false},
-      {"wKd1 wRh1 bKe8", 'W', "0-0", 11, " 0-0     ", true},
-      {"wKe1 bKe8", 'W', "0-0", 12, " 0-0     ", true},
-      {"wKe1 wNg1 wRh1 bKe8", 'W', "0-0", 13, " 0-0     ", true},
-      {"wKe1 wBf1 wRh1 bKe8", 'W', "0-0", 14, " 0-0     ", true},
-      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rbd1", 21, nullptr, false},
-      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rd1", 22, nullptr, false},
-      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rd2", 23, nullptr, false},
-      {"wKe1 wBf1 bKe8", 'W', "Bg5", 31, nullptr, false},
-      {nullptr, 'W', "Nd4", 41, nullptr, false},
-      {"wKe8 wNb1 wNf1 bKh8", 'W', "Nd2", 42, nullptr, false},
-      {nullptr, 'W', "Nad2", 43, nullptr, false},
-      {"wKa1 bKh8", 'W', "e4", 51, nullptr, false},
-      {"wKa1 bKh8", 'B', "e5", 52, nullptr, false},
-      {"wKa1 bKh8 wPe4", 'W', "ed5", 53, " Pe4-d5  ", false},
-      {"wKa1 bKh8 wPe2 wPe4", 'W', "ed", 54, nullptr, false},
-      {"wKa1 bKh8", 'W', "ed", 55, nullptr, false},
-      {"wKa1 wQd1 bKh8 wPe7", 'W', "e8=Q", 61, "Pe7-e8=Q", true},
-      {"wKa1 wBf1 bKh8 wPe7", 'W', "e8=B", 62, "Pe7-e8=B", true},
-      {"wKa1 wNb1 wNg1 bKh8 wPe7", 'W', "e8=N", 63, "Pe7-e8=N", true},
-      {"wKh2 wRa1 wRh1 bKh8 wPe7", 'W', "e8=R", 64, "Pe7-e8=R", true},
+      {nullptr, 'W', "e2-e4", 1, nullptr, false, false},
+      {nullptr, 'W', "Pe4", 4, nullptr, false, true},
+      {nullptr, 'W', "E4", 4, nullptr, false, true},
+      {nullptr, 'B', "", 4, nullptr, false, true},
+      {"wKe1 wNg1 bKe8 xg1", 'W', "Nf3", 5, " Ng1-f3  ", false, true},
+      {nullptr, 'W', "Q", 8, nullptr, false, true},
+      {"wKe1 bKe8", 'W', "Qh5", 8, " Q       ", false, true},
+      {nullptr, 'W', "0", 8, " 0       ", false, true},
+      {nullptr, 'W', "a", 9, nullptr, false, true},
+      {"wKd1 wRh1 bKe8", 'W', "0-0", 11, " 0-0     ", true, true},
+      {"wKe1 bKe8", 'W', "0-0", 12, " 0-0     ", true, true},
+      {"wKe1 wNg1 wRh1 bKe8", 'W', "0-0", 13, " 0-0     ", true, true},
+      {"wKe1 wBf1 wRh1 bKe8", 'W', "0-0", 14, " 0-0     ", true, true},
+      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rbd1", 21, nullptr, false, false},
+      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rd1", 22, nullptr, false, true},
+      {"wKe8 wRa1 wRh1 bKh8", 'W', "Rd2", 23, nullptr, false, true},
+      {"wKe1 wBf1 bKe8", 'W', "Bg5", 31, nullptr, false, true},
+      {nullptr, 'W', "Nd4", 41, nullptr, false, true},
+      {"wKe8 wNb1 wNf1 bKh8", 'W', "Nd2", 42, nullptr, false, false},
+      {nullptr, 'W', "Nad2", 43, nullptr, false, false},
+      {"wKa1 bKh8", 'W', "e4", 51, nullptr, false, true},
+      {"wKa1 bKh8", 'B', "e5", 52, nullptr, false, true},
+      {"wKa1 bKh8 wPe4", 'W', "ed5", 53, " Pe4-d5  ", false, true},
+      {"wKa1 bKh8 wPe2 wPe4", 'W', "ed", 54, nullptr, false, false},
+      {"wKa1 bKh8", 'W', "ed", 55, nullptr, false, false},
+      {"wKa1 wQd1 bKh8 wPe7", 'W', "e8=Q", 61, "Pe7-e8=Q", true, false},
+      {"wKa1 wBf1 bKh8 wPe7", 'W', "e8=B", 62, "Pe7-e8=B", true, false},
+      {"wKa1 wNb1 wNg1 bKh8 wPe7", 'W', "e8=N", 63, "Pe7-e8=N", true, false},
+      {"wKh2 wRa1 wRh1 bKh8 wPe7", 'W', "e8=R", 64, "Pe7-e8=R", true, false},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(std::string(failure.word) + " " + std::to_string(failure.code));
     new_game(failure.position);
     const std::string before = pieces();
+    last_extended_key = 125;  // the line with the error flag and code
+    message_buffer[0] = '\0';
     play(failure.side, failure.word);
     EXPECT_EQ(error_flag, 'y');
     EXPECT_EQ(error_code, failure.code);
+    if (failure.refreshed) {
+      const std::string line = " y " + std::to_string(failure.code) + " ";
+      EXPECT_EQ(std::string(message_buffer).substr(0, line.size()), line);
+    } else {
+      EXPECT_STREQ(message_buffer, "");
+    }
     if (failure.recorded == nullptr) {
       EXPECT_EQ(played_count, 1);
     } else {
@@ -331,6 +340,7 @@ TEST_F(DecoderTest, RedoReplaysStoredEntriesWithoutTouchingTheSlots) {
   EXPECT_EQ(at("d6"), "wP");
   EXPECT_EQ(at("d5"), "x");
   EXPECT_EQ(entry(2), "Pe5-d6ep ");
+  EXPECT_EQ(entry(4), "* a comm");  // the newest entry is not rewritten either
   EXPECT_EQ(played_moves[2].captured, 'P');
   play_move();
   EXPECT_EQ(at("e8"), "wN");

@@ -154,6 +154,52 @@ TEST_F(DecoderTest, PawnOntoEmptyFirstRankSquareReachesAcrossTheEdge) {
   EXPECT_EQ(at("b1"), "bQ");
 }
 
+TEST_F(DecoderTest, BlackEnPassantTakesThePawnAboveTheDestination) {
+  new_game("wKa1 bKh8 bPd4 wPe4 wPe2");
+  play('B', "de3ep");
+  EXPECT_EQ(error_flag, 'n') << error_code;
+  EXPECT_EQ(entry(1), "Pd4-e3ep ");
+  EXPECT_EQ(square_to_draw, sq("e3"));
+  EXPECT_EQ(last_captured, 'P');
+  EXPECT_EQ(at("e3"), "bP");
+  EXPECT_EQ(at("e4"), "x");
+  EXPECT_EQ(at("e2"), "wP");
+  EXPECT_TRUE(shows_empty("e4"));
+}
+
+// A promotion that changed file onto an empty square lost its "ep" to the "=": replayed, it is
+// read as en passant again, the newest entry is rewritten and the piece letter becomes the 'p'
+// of "ep". On a1 nothing beside is taken, but the rest reads alike.
+TEST_F(DecoderTest, RedoOfAPromotionOntoAnEmptySquareReadsAsEnPassant) {
+  const struct {
+    const char* position;
+    const char* stored;
+    const char* to;
+    const char* beside;  // nullptr: none
+    const char* newest;
+  } cases[] = {
+      {"wKh1 bKh8 wPe7 bNd7", "Pe7-d8=Q", "d8", "d7", "Pe7-d8ep"},
+      {"wKh1 bKh8 bPb2", "Pb2-a1=Q", "a1", nullptr, "Pb2-a1ep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    new_game(c.position);
+    store_for_redo(c.stored, 'x');
+    store_for_redo(" Kh1-g1  ", 'x');
+    play_move();
+    EXPECT_EQ(error_flag, 'n') << error_code;
+    EXPECT_EQ(board[sq(c.to)].piece, 'p');
+    EXPECT_EQ(entry(1), c.stored);
+    EXPECT_EQ(entry(2), c.newest);
+    if (c.beside != nullptr) {
+      EXPECT_EQ(at(c.beside), "x");
+      EXPECT_EQ(played_moves[1].captured, 'N');
+    } else {
+      EXPECT_EQ(played_moves[1].captured, 'x');
+    }
+  }
+}
+
 bool inside(int x, int y, const char* name) {
   const Square& s = board[sq(name)];
   return x >= s.x - 10 && x <= s.x + 40 && y >= s.y - 10 && y <= s.y + 40;

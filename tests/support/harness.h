@@ -62,6 +62,7 @@ class WorkingDir {
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  bool timed_out = false;
   std::string out;
   std::string err;
 };
