@@ -23,7 +23,8 @@
 namespace boardvue::testing {
 namespace {
 
-const std::filesystem::path fixtures = std::filesystem::path(BOARDVUE_FIXTURES_DIR) / "differential";
+const std::filesystem::path fixtures =
+    std::filesystem::path(BOARDVUE_FIXTURES_DIR) / "differential";
 
 // The recorded entry as long algebraic: "Pe2-e4" → "e2e4", "Pe7-e8=N" → "e7e8n".
 std::string as_lalg(const PlayedMove& entry, bool white) {
