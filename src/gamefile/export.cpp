@@ -1,8 +1,68 @@
 #include "gamefile/export.h"
 
-namespace boardvue {
+#include <cstdio>
+#include <cstring>
 
-// NOT BUILT YET
-void export_game() {}
+#include "control/main_menu.h"
+#include "platform/files.h"
+#include "position/decoder.h"
+#include "replay/stepping.h"
+
+namespace boardvue {
+namespace {
+
+constexpr int dot_search_length = 12;
+constexpr int first_refused_dot = 8;  // a base of eight characters is refused too
+constexpr int entry_length = sizeof(PlayedMove::text) - 1;
+
+// The position of the first '.', or -1 when the first 12 characters hold none.
+int find_extension_dot() {
+  for (int i = 0; i < dot_search_length && game_file_name[i] != '\0'; ++i) {
+    if (game_file_name[i] == '.') return i;
+  }
+  return -1;
+}
+
+// Returns false when the name has no usable extension; the name is rewritten all the same.
+bool make_export_name() {
+  const int dot = find_extension_dot();
+  if (dot < 0) return false;
+  game_file_name[dot + 1] = 'c';
+  game_file_name[dot + 2] = 'h';
+  game_file_name[dot + 3] = 'z';
+  game_file_name[dot + 4] = '\0';
+  return dot < first_refused_dot;
+}
+
+void write_entries(platform::TextWriter& file) {
+  char side = 'B';
+  int number = 0;
+  const int count = played_count < played_moves_size ? played_count : played_moves_size;
+  for (int k = 0; k < count; ++k) {
+    char text[entry_length + 1];
+    const std::size_t length = strnlen(played_moves[k].text, entry_length);
+    std::memcpy(text, played_moves[k].text, length);
+    text[length] = '\0';
+    if (text[0] == '*') {
+      std::snprintf(message_buffer, sizeof message_buffer, "%s", text);
+    } else {
+      side = side == 'W' ? 'B' : 'W';
+      if (side == 'W') ++number;
+      std::snprintf(message_buffer, sizeof message_buffer, "%3d%c %s", number, side, text);
+    }
+    file.write(message_buffer);
+    file.put('\n');
+  }
+}
+
+}  // namespace
+
+void export_game() {
+  if (!make_export_name()) return;
+  platform::TextWriter file;
+  if (!file.create(game_file_name)) return;
+  write_entries(file);
+  file.close();
+}
 
 }  // namespace boardvue

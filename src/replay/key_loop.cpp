@@ -1,5 +1,13 @@
 #include "replay/key_loop.h"
 
+#include <cstring>
+
+#include "gamefile/export.h"
+#include "platform/console.h"
+#include "position/decoder.h"
+#include "replay/diagnostics.h"
+#include "replay/stepping.h"
+
 namespace boardvue {
 
 const char dummy_entry[] = "* dummy  ";
@@ -8,7 +16,83 @@ signed char last_extended_key = 0;
 char replay_stop = 'n';
 char stop_on_error = 'y';
 
-// NOT BUILT YET
-void replay_loop() {}
+namespace {
+
+constexpr char key_escape = 27;
+constexpr char consumed_extended_key = 'Z';
+constexpr signed char scan_down = 80;
+constexpr signed char scan_up = 72;
+constexpr signed char scan_ctrl_home = 119;
+constexpr signed char scan_ctrl_end = 117;
+
+void read_next_key() {
+  last_key = static_cast<char>(platform::read_key());
+}
+
+void read_extended_key() {
+  last_extended_key = static_cast<signed char>(platform::read_scan_code());
+}
+
+void start_played_moves() {
+  static_assert(sizeof dummy_entry <= sizeof(PlayedMove::text));
+  std::memcpy(played_moves[0].text, dummy_entry, sizeof dummy_entry);
+  played_count = 1;
+  played_top = 0;
+}
+
+// True when the step ends the replay at once.
+bool act_on_key() {
+  switch (last_key) {
+    case 'd':
+    case 'D':
+      step_forward();
+      return replay_stop == 'y';
+    case 'u':
+    case 'U':
+      step_back();
+      return false;
+    default:
+      return false;
+  }
+}
+
+// True when the step ends the replay at once.
+bool act_on_extended_key() {
+  const int scan = last_extended_key;
+  if (scan == scan_down) {
+    step_forward();
+    if (replay_stop == 'y') return true;
+    if (replay_stop == 'Y') replay_stop = 'y';
+  }
+  if (scan == scan_up) step_back();
+  if (scan == scan_ctrl_home) export_game();
+  // Signed on purpose: Alt+9 arrives as a negative byte and selects no line.
+  if (scan > 119 && scan < 129) show_diagnostic();
+  if (scan == scan_ctrl_end) show_diagnostic();
+  return false;
+}
+
+}  // namespace
+
+void replay_loop() {
+  start_played_moves();
+  read_next_key();
+  for (;;) {
+    if (last_key == key_escape) break;
+    if (replay_stop == 'y') break;
+    bool stop_now;
+    if (last_key == 0) {
+      last_key = consumed_extended_key;
+      read_extended_key();
+      stop_now = act_on_extended_key();
+    } else {
+      stop_now = act_on_key();
+    }
+    if (stop_now) break;
+    read_next_key();
+  }
+  // A stop that came with the first byte of an extended key leaves its scan code waiting.
+  if (last_key == 0) read_extended_key();
+}
 
 }  // namespace boardvue

@@ -1,5 +1,18 @@
 #include "replay/stepping.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "control/game_state.h"
+#include "display/gfx.h"
+#include "display/screen.h"
+#include "gamefile/loader.h"
+#include "position/decoder.h"
+#include "position/take_back.h"
+#include "replay/diagnostics.h"
+#include "replay/key_loop.h"
+#include "replay/move_line.h"
+
 namespace boardvue {
 
 std::int16_t current_line;
@@ -18,14 +31,246 @@ char white_move_text[10];
 char black_move_text[10];
 char message_buffer[message_buffer_size];
 
-// NOT BUILT YET
-void step_forward() {}
-void step_back() {}
-void split_next_line() {}
-void highlight_down() {}
-void highlight_up() {}
-void scroll_panel_forward() {}
-void scroll_panel_back() {}
-void show_forward_error() {}
+namespace {
+
+constexpr std::int16_t panel_top_row = 4;
+constexpr std::int16_t panel_bottom_row = 22;
+constexpr std::int16_t panel_column = 57;
+constexpr std::int16_t back_mark_column = 71;
+constexpr std::int16_t plain_colour = 15;
+constexpr std::int16_t error_colour = 12;
+constexpr int forward_mark_start = 15;  // panel_text position of the forward mark
+constexpr int forward_mark_length = 7;
+constexpr int back_mark_length = 8;
+constexpr int word_walk_limit = 15;  // the number and White's word start before this
+constexpr int line_walk_limit = 20;
+constexpr int move_word_size = sizeof white_move_text;
+
+constexpr char blank_row[] = "                     ";  // 21 blanks
+
+void copy_game_line(std::int16_t line) {
+  work_line[0] = '\0';
+  if (line < 0 || line >= game_lines_size) return;
+  const std::size_t length = strnlen(game_lines[line], sizeof(GameLine));
+  std::memcpy(work_line, game_lines[line], length);
+  work_line[length] = '\0';
+}
+
+void draw_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
+  gfx_set_text_cell(row, panel_column);
+  gfx_set_text_colour(colour);
+  gfx_set_text_background(0);
+  if (line < 0 || line > line_count) {
+    gfx_write_text(blank_row);
+    return;
+  }
+  copy_game_line(line);
+  format_move_line();
+  gfx_write_text(panel_text);
+}
+
+void draw_panel() {
+  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) {
+    const auto line = static_cast<std::int16_t>(panel_first_line + row - panel_top_row);
+    draw_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
+  }
+}
+
+void shift_panel(std::int16_t by) {
+  panel_first_line = static_cast<std::int16_t>(panel_first_line + by);
+  current_line = static_cast<std::int16_t>(current_line + by);
+  panel_last_line = static_cast<std::int16_t>(panel_last_line + by);
+  panel_scroll_line = static_cast<std::int16_t>(panel_scroll_line + by);
+  draw_panel();
+}
+
+void side_from_mover() {
+  side_to_move = mover_colour == 15 ? 'B' : 'W';
+}
+
+// After a take-back side_to_move names the side that did not make the move (the panel rule
+// needs that), while the label shows the side now to move.
+void show_label_after_take_back() {
+  const char kept = side_to_move;
+  side_to_move = kept == 'W' ? 'B' : 'W';
+  show_side_to_move();
+  side_to_move = kept;
+}
+
+// Words longer than the move texts hold are cut; the walk still ends after the whole word.
+int copy_word(int p, char* word) {
+  int length = 0;
+  while (p < line_walk_limit && move_text[p] != ' ') {
+    if (length < move_word_size - 1) word[length++] = move_text[p];
+    ++p;
+  }
+  word[length] = '\0';
+  return p;
+}
+
+int skip_blanks(int p, int limit) {
+  while (p < limit && move_text[p] == ' ') ++p;
+  return p;
+}
+
+void store_comment_entry() {
+  std::memset(long_move, ' ', sizeof long_move - 1);
+  long_move[sizeof long_move - 1] = '\0';
+  const std::size_t length = strnlen(work_line, sizeof long_move - 1);
+  std::memcpy(long_move, work_line, length);
+  long_move[length] = '\0';
+  long_move[9] = '\0';
+  // A game has at most 152 lines, so the table never fills; the test only keeps it in bounds.
+  if (played_count >= 0 && played_count < played_moves_size) {
+    std::memcpy(played_moves[played_count].text, long_move, sizeof(PlayedMove::text));
+    ++played_count;
+  }
+  played_top = static_cast<std::int16_t>(played_count - 1);
+  comment_step = 'y';
+}
+
+void write_back_mark() {
+  current_line = line_count;
+  gfx_set_text_colour(highlight_colour);
+  gfx_set_text_cell(highlight_row, back_mark_column);
+  gfx_set_text_background(0);
+  std::snprintf(message_buffer, sizeof message_buffer, "<-ERR%d", error_code);
+  message_buffer[back_mark_length] = '\0';
+  gfx_write_text(message_buffer);
+  show_diagnostic();
+}
+
+void take_back_entry() {
+  if (redo_mode == 'n') {
+    show_side_to_move();
+    redo_mode = 'y';
+  }
+  take_back_move();
+  if (comment_step == 'n') {
+    side_from_mover();
+    show_label_after_take_back();
+  }
+  if (error_flag == 'y') highlight_colour = error_colour;
+  if (side_to_move == 'W' && comment_step == 'n') return;
+  if (current_line > panel_scroll_line || panel_first_line == 0) {
+    highlight_up();
+  } else {
+    scroll_panel_back();
+  }
+}
+
+}  // namespace
+
+void split_next_line() {
+  comment_step = 'n';
+  const auto n = static_cast<std::int16_t>(current_line + 1);
+  copy_game_line(n);
+  if (n == line_count) {
+    at_end = 'y';
+    return;
+  }
+  if (work_line[0] == '*') {
+    store_comment_entry();
+    return;
+  }
+  format_move_line();
+  std::snprintf(white_move_text, sizeof white_move_text, "%s", "        ");
+  std::snprintf(black_move_text, sizeof black_move_text, "%s", "        ");
+  int p = skip_blanks(0, word_walk_limit);
+  while (p < word_walk_limit && move_text[p] != ' ') ++p;
+  p = skip_blanks(p, word_walk_limit);
+  p = copy_word(p, white_move_text);
+  p = skip_blanks(p, line_walk_limit);
+  if (p == line_walk_limit && n >= last_move_line) {
+    std::snprintf(black_move_text, sizeof black_move_text, "%s", "K");
+    return;
+  }
+  copy_word(p, black_move_text);
+}
+
+void step_forward() {
+  if (current_line == line_count) return;
+  if (redo_mode == 'y' && played_top + 1 == played_count) redo_mode = 'n';
+  if (side_to_move == 'W' && redo_mode == 'n') split_next_line();
+  play_move();
+  if (error_flag == 'y') {
+    show_forward_error();
+    return;
+  }
+  if (comment_step == 'n') {
+    side_from_mover();
+    show_side_to_move();
+  }
+  if (comment_step == 'n' && side_to_move == 'W' && at_end == 'n') return;
+  if (current_line < panel_scroll_line || panel_last_line == line_count) {
+    highlight_down();
+  } else {
+    scroll_panel_forward();
+  }
+}
+
+void step_back() {
+  if (error_flag == 'n') {
+    if (played_top >= 2) {
+      take_back_entry();
+    } else if (current_line <= 1) {
+      error_code = 111;
+      show_diagnostic();
+      reset_side_to_move();
+    } else {
+      highlight_up();
+    }
+  }
+  if (error_flag == 'y') write_back_mark();
+}
+
+void highlight_down() {
+  draw_row(highlight_row, current_line, plain_colour);
+  ++highlight_row;
+  ++current_line;
+  draw_row(highlight_row, current_line, highlight_colour);
+  if (current_line == line_count) replay_stop = 'y';
+}
+
+void highlight_up() {
+  if (current_line <= 1) return;
+  draw_row(highlight_row, current_line, plain_colour);
+  --highlight_row;
+  --current_line;
+  draw_row(highlight_row, current_line, highlight_colour);
+}
+
+void scroll_panel_forward() {
+  shift_panel(1);
+}
+
+void scroll_panel_back() {
+  shift_panel(-1);
+}
+
+void show_forward_error() {
+  highlight_colour = error_colour;
+  draw_row(highlight_row, current_line, plain_colour);
+  if (side_to_move == 'W') {
+    ++highlight_row;
+    ++current_line;
+  }
+  copy_game_line(current_line);
+  format_move_line();
+  std::snprintf(message_buffer, sizeof message_buffer, "<-ERR%d", error_code);
+  // The mark's terminator, when it comes within the copy, ends the row early.
+  for (int i = 0; i < forward_mark_length; ++i) {
+    panel_text[forward_mark_start + i] = message_buffer[i];
+    if (message_buffer[i] == '\0') break;
+  }
+  panel_text[forward_mark_start + forward_mark_length] = '\0';
+  gfx_set_text_cell(highlight_row, panel_column);
+  gfx_set_text_colour(error_colour);
+  gfx_set_text_background(0);
+  gfx_write_text(panel_text);
+  current_line = line_count;
+  replay_stop = stop_on_error == 'n' ? 'n' : 'Y';
+  show_diagnostic();
+}
 
 }  // namespace boardvue
