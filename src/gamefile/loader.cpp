@@ -72,7 +72,6 @@ void normalize_comment() {
 
 // Returns the character that stopped the scan: NUL when the text simply ran out.
 char drop_dots() {
-  char text[normalized_width + 1];
   int length = 0;
   char stopper = '\0';
   for (int k = 0; k < normalized_width; ++k) {
@@ -81,10 +80,9 @@ char drop_dots() {
       stopper = static_cast<char>(c);
       break;
     }
-    if (c != '.') text[length++] = static_cast<char>(c);
+    if (c != '.') work_line[length++] = static_cast<char>(c);
   }
-  text[length] = '\0';
-  std::memcpy(work_line, text, length + 1);
+  work_line[length] = '\0';
   return stopper;
 }
 
@@ -106,8 +104,8 @@ void form_columns(char stopper) {
     }
     end = column;
   }
-  // Whatever stopped the text (a line end, a tab) after black's move pads like a blank.
-  if (*p == ' ' || stopper != '\0') {
+  // A line end right after black's move pads like a blank would.
+  if (*p == ' ' || stopper == '\n') {
     normalized_line[game_line_length] = '\0';
   } else {
     normalized_line[end] = '\0';

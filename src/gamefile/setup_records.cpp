@@ -64,8 +64,7 @@ char slot_file_letter(char c) {
 
 void place_piece(std::int16_t s, bool white, char piece) {
   Square& square = board[s];
-  square.piece_colour = white ? 15 : 4;
-  square.outline_colour = white ? 0 : 15;
+  set_side(square, white);
   square.piece = piece;
   square.mark = '$';
 }
