@@ -86,13 +86,19 @@ std::string read_file(const std::filesystem::path& path) {
 RunResult run_boardvue(const std::vector<std::string>& args, const std::string& input,
                        const std::filesystem::path& cwd,
                        const std::map<std::string, std::string>& env) {
+  std::vector<std::string> command = {BOARDVUE_EXE};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_command(command, input, cwd, env);
+}
+
+RunResult run_command(std::vector<std::string> argv_text, const std::string& input,
+                      const std::filesystem::path& cwd,
+                      const std::map<std::string, std::string>& env) {
   ScratchDir io;
   const auto in_path = io.write("stdin", input);
   const auto out_path = io.path() / "stdout";
   const auto err_path = io.path() / "stderr";
 
-  std::vector<std::string> argv_text = {BOARDVUE_EXE};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -72,6 +72,11 @@ RunResult run_boardvue(const std::vector<std::string>& args, const std::string& 
                        const std::filesystem::path& cwd,
                        const std::map<std::string, std::string>& env = {});
 
+// Runs any command the same way (the headless display chosen, `env` added).
+RunResult run_command(std::vector<std::string> argv, const std::string& input,
+                      const std::filesystem::path& cwd,
+                      const std::map<std::string, std::string>& env = {});
+
 struct Image {
   int width = 0, height = 0;
   int bit_depth = 0, colour_type = -1;
