@@ -1,0 +1,268 @@
+#include "platform/window/window_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/palette.h"
+
+namespace boardvue::platform {
+namespace {
+
+constexpr char program_name[] = "BoardVue";
+// The VGA cursor blinks every 16 frames at 70 Hz.
+constexpr Uint64 blink_ms = 16 * 1000 / 70;
+// Cursor scan lines of an 8x16 cell.
+constexpr int cursor_top = 13;
+constexpr int cursor_bottom = 14;
+// A typed line holds what DOS's line buffer takes.
+constexpr std::size_t longest_line = 127;
+
+constexpr std::array<std::uint32_t, 16> argb_palette = [] {
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | (std::uint32_t{vga_palette[i].r} << 16) |
+                 (std::uint32_t{vga_palette[i].g} << 8) | vga_palette[i].b;
+  }
+  return colours;
+}();
+
+bool cursor_phase_on() {
+  return (SDL_GetTicks64() / blink_ms) % 2 == 0;
+}
+
+Uint32 until_blink() {
+  return static_cast<Uint32>(blink_ms - SDL_GetTicks64() % blink_ms) + 1;
+}
+
+const char* failure(const char* what) {
+  static char reason[256];
+  std::snprintf(reason, sizeof reason, "%s: %s", what, SDL_GetError());
+  return reason;
+}
+
+}  // namespace
+
+SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height) {
+  const int scale = std::max(1, std::min(out_width / width, out_height / height));
+  const int w = width * scale;
+  const int h = height * scale;
+  return SDL_Rect{(out_width - w) / 2, (out_height - h) / 2, w, h};
+}
+
+int initial_scale(int desktop_width, int desktop_height) {
+  const bool doubled_fits =
+      2 * screen_width <= desktop_width && 2 * screen_height <= desktop_height;
+  return doubled_fits ? 2 : 1;
+}
+
+std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
+  // Without this SDL falls back to an off-screen driver and shows nobody anything.
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A viewer that waits for keys has no business keeping the screen awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  std::unique_ptr<WindowDisplay> display(new WindowDisplay);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = failure("no graphical session");
+    return nullptr;
+  }
+  display->sdl_started_ = true;
+  if (!display->create_window(error)) return nullptr;
+  return display;
+}
+
+bool WindowDisplay::create_window(const char** error) {
+  SDL_Rect desktop{0, 0, 0, 0};
+  const int scale =
+      SDL_GetDisplayUsableBounds(0, &desktop) == 0 ? initial_scale(desktop.w, desktop.h) : 1;
+  window_ = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             screen_width * scale, screen_height * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    *error = failure("cannot open a window");
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    *error = failure("cannot draw in the window");
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               screen_width, screen_height);
+  if (!texture_) {
+    *error = failure("cannot draw in the window");
+    return false;
+  }
+  SDL_StartTextInput();
+  render();
+  return true;
+}
+
+WindowDisplay::~WindowDisplay() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_started_) SDL_Quit();
+}
+
+void WindowDisplay::write_text(std::string_view text) {
+  console_->write(text);
+}
+
+void WindowDisplay::clear_text() {
+  console_->clear();
+}
+
+std::optional<unsigned char> WindowDisplay::read_key(KeyRead) {
+  if (!wait_for_key()) return std::nullopt;
+  return take_byte();
+}
+
+std::optional<std::string> WindowDisplay::read_line() {
+  std::string line;
+  for (;;) {
+    if (!wait_for_key()) return std::nullopt;
+    const unsigned char byte = take_byte();
+    if (byte == 0) {
+      // Extended keys do not edit the line; drop the scan code with the 0.
+      if (!wait_for_key()) return std::nullopt;
+      take_byte();
+    } else if (byte == '\r') {
+      console_->write("\n");
+      return line;
+    } else if (byte == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        console_->erase_back();
+      }
+    } else if (byte >= ' ' && byte != 0x7F && line.size() < longest_line) {
+      line += static_cast<char>(byte);
+      console_->put(byte);
+    }
+  }
+}
+
+bool WindowDisplay::enter_graphics() {
+  graphics_ = true;
+  screen_ = nullptr;
+  return true;
+}
+
+void WindowDisplay::leave_graphics() {
+  graphics_ = false;
+  screen_ = nullptr;
+  // Setting the text mode again clears the text screen.
+  console_->clear();
+}
+
+void WindowDisplay::present(const Framebuffer& screen) {
+  screen_ = &screen;
+  render();
+}
+
+void WindowDisplay::set_title(std::string_view game_file) {
+  std::string title = program_name;
+  if (!game_file.empty()) {
+    title += " - ";
+    title += game_file;
+  }
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool WindowDisplay::wait_for_key() {
+  while (!ended_ && pending_.empty()) {
+    render();
+    SDL_Event event;
+    // Graphics mode has nothing to animate; text mode wakes for the cursor.
+    const int got = graphics_ ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, until_blink());
+    if (got) {
+      handle(event);
+    } else if (graphics_) {
+      ended_ = true;  // the event queue is broken; nothing more can be read
+    }
+  }
+  return !ended_;
+}
+
+unsigned char WindowDisplay::take_byte() {
+  const unsigned char byte = pending_.front();
+  pending_.pop_front();
+  return byte;
+}
+
+void WindowDisplay::handle(const SDL_Event& event) {
+  // The window was uncovered or resized, or the renderer lost what it held.
+  if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+      event.type == SDL_RENDER_DEVICE_RESET) {
+    stale_ = true;
+  }
+  const KeyResult key = keys_.map(event);
+  switch (key.command) {
+    case KeyCommand::quit:
+      ended_ = true;
+      break;
+    case KeyCommand::toggle_full_screen:
+      toggle_full_screen();
+      break;
+    case KeyCommand::none:
+      break;
+  }
+  pending_.insert(pending_.end(), key.bytes.begin(), key.bytes.end());
+}
+
+void WindowDisplay::toggle_full_screen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  stale_ = true;
+}
+
+void WindowDisplay::render() {
+  const Framebuffer* source = graphics_ ? screen_ : &console_->screen();
+  Shown now;
+  now.source = source;
+  now.version = source ? source->version() : 0;
+  now.graphics = graphics_;
+  now.cursor = !graphics_ && cursor_phase_on();
+  now.cursor_row = console_->cursor_row();
+  now.cursor_column = console_->cursor_column();
+  if (!stale_ && now == shown_) return;
+  shown_ = now;
+  stale_ = false;
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (source) {
+    const int height = graphics_ ? screen_height : TextConsole::height;
+    convert(*source, height);
+    if (now.cursor) draw_cursor();
+    const SDL_Rect area{0, 0, screen_width, height};
+    SDL_UpdateTexture(texture_, &area, pixels_->data(), screen_width * sizeof(std::uint32_t));
+    int out_width = 0;
+    int out_height = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
+    const SDL_Rect target = fit_integer_scaled(out_width, out_height, screen_width, height);
+    SDL_RenderCopy(renderer_, texture_, &area, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::convert(const Framebuffer& source, int height) {
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = source.row(y);
+    std::uint32_t* out = pixels_->data() + y * screen_width;
+    for (int x = 0; x < screen_width; ++x) out[x] = argb_palette[row[x] & 0x0F];
+  }
+}
+
+void WindowDisplay::draw_cursor() {
+  const int left = console_->cursor_column() * cell_width;
+  const int top = console_->cursor_row() * cell_height;
+  for (int y = top + cursor_top; y <= top + cursor_bottom; ++y) {
+    std::uint32_t* out = pixels_->data() + y * screen_width + left;
+    std::fill(out, out + cell_width, argb_palette[TextConsole::colour]);
+  }
+}
+
+}  // namespace boardvue::platform

@@ -1,0 +1,466 @@
+// The window display run for real under Xvfb, driven with xdotool and compared pixel for pixel
+// with what the headless display shows for the same keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/window/text_console.h"
+#include "support/harness.h"
+#include "x_session.h"
+
+namespace boardvue::testing {
+namespace {
+
+using namespace std::string_literals;
+using platform::TextConsole;
+
+constexpr milliseconds screen_timeout(20000);
+constexpr milliseconds exit_timeout(20000);
+
+// What the window should show, at scale 1: one palette index per pixel of 640x480.
+using Picture = std::vector<std::uint8_t>;
+
+struct WindowPlace {
+  std::string id;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Scale {
+  int factor;
+  int screen_width, screen_height;
+  std::string screen() const {
+    return std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
+  }
+};
+
+void PrintTo(const Scale& scale, std::ostream* out) {
+  *out << scale.factor << "x on a " << scale.screen() << " screen";
+}
+
+void copy_program_folder(const std::filesystem::path& to) {
+  for (const auto& entry : std::filesystem::directory_iterator(BOARDVUE_GAMES_DIR)) {
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+  }
+  // A game of our own where the sample is not there.
+  if (!std::filesystem::exists(to / "opera.chx")) {
+    std::FILE* game = std::fopen((to / "opera.chx").c_str(), "w");
+    ASSERT_NE(game, nullptr);
+    std::fputs(">A short game\n1. e4 e5\n2. Nf3 d6\n3. d4 Bg4\n", game);
+    std::fclose(game);
+  }
+}
+
+Process start_window_program(const XServer& x, const ScratchDir& dir,
+                             const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {BOARDVUE_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
+                                            {"BOARDVUE_DISPLAY", "window"},
+                                            {"BOARDVUE_SNAPSHOT", ""},
+                                            {"WAYLAND_DISPLAY", ""},
+                                            {"SDL_VIDEODRIVER", ""}};
+#ifdef __SANITIZE_ADDRESS__
+  // Mesa's GL driver leaves allocations behind when SDL unloads it at exit, and D-Bus keeps
+  // some for good; SDL's software renderer keeps Mesa out so the leak check still counts.
+  env["SDL_RENDER_DRIVER"] = "software";
+  env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+  env["LSAN_OPTIONS"] =
+      "suppressions=" + (std::filesystem::path(__FILE__).parent_path() / "lsan.supp").string();
+#endif
+  return Process(argv, env, dir.path(), dir.path());
+}
+
+// The window of the program, once it is on the screen.
+std::optional<WindowPlace> find_window(XServer& x, Process& program, std::string& why) {
+  const auto search =
+      x.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^BoardVue"});
+  if (search.status != 0 || search.out.empty()) {
+    why = "no window appeared; the program said: " + program.err();
+    return std::nullopt;
+  }
+  WindowPlace place;
+  place.id = search.out.substr(0, search.out.find('\n'));
+  const auto geometry = x.run({"xdotool", "getwindowgeometry", "--shell", place.id});
+  std::istringstream lines(geometry.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") place.x = value;
+    if (key == "Y") place.y = value;
+    if (key == "WIDTH") place.width = value;
+    if (key == "HEIGHT") place.height = value;
+  }
+  x.run({"xdotool", "windowfocus", place.id});
+  return place;
+}
+
+std::optional<RgbImage> screenshot(XServer& x, std::string& why) {
+  const auto dump = x.run({"xwd", "-root", "-silent"});
+  if (dump.status != 0) {
+    why = "xwd failed: " + dump.err;
+    return std::nullopt;
+  }
+  RgbImage image = decode_xwd(dump.out, why);
+  if (image.width == 0) return std::nullopt;
+  return image;
+}
+
+// Where the screen lies in the window: its scale and the black margins left and above.
+struct Layout {
+  int scale = 1, left = 0, top = 0;
+};
+
+// Empty when the window shows the picture as laid out, black around it; else where it first
+// differs.
+std::string difference(const RgbImage& root, const WindowPlace& place, const Layout& layout,
+                       const Picture& picture) {
+  if (place.x < 0 || place.y < 0 || place.x + place.width > root.width ||
+      place.y + place.height > root.height) {
+    return "the window is not wholly on the screen";
+  }
+  long wrong = 0;
+  std::string first;
+  const int width = platform::screen_width * layout.scale;
+  const int height = platform::screen_height * layout.scale;
+  for (int y = 0; y < place.height; ++y) {
+    for (int x = 0; x < place.width; ++x) {
+      const int sx = x - layout.left;
+      const int sy = y - layout.top;
+      const bool inside = sx >= 0 && sx < width && sy >= 0 && sy < height;
+      const std::uint8_t index =
+          inside ? picture[(sy / layout.scale) * platform::screen_width + sx / layout.scale] : 0;
+      const auto& rgb = platform::vga_palette[index];
+      const std::uint32_t want = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
+      const std::uint32_t got = root.at(place.x + x, place.y + y);
+      if (got == want) continue;
+      if (wrong++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "first at window pixel (%d, %d): %06x, expected %06x", x,
+                      y, got, want);
+        first = text;
+      }
+    }
+  }
+  return wrong == 0 ? "" : std::to_string(wrong) + " pixels differ, " + first;
+}
+
+void keep_screenshot(const RgbImage& image, const std::string& name) {
+  const auto dir = std::filesystem::current_path() / "window-shots";
+  std::filesystem::create_directories(dir);
+  write_rgb_png(image, dir / (name + ".png"));
+}
+
+// Waits until the window shows one of the pictures; the reason in `why` when it never does.
+bool wait_for_screen(XServer& x, const WindowPlace& place, const Layout& layout,
+                     const std::vector<Picture>& pictures, const std::string& name,
+                     std::string& why) {
+  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+  std::optional<RgbImage> last;
+  do {
+    last = screenshot(x, why);
+    if (!last) return false;
+    for (const Picture& picture : pictures) {
+      const std::string differs = difference(*last, place, layout, picture);
+      if (differs.empty()) {
+        if (std::getenv("BOARDVUE_KEEP_WINDOW_SHOTS")) keep_screenshot(*last, name);
+        return true;
+      }
+      why = differs;
+    }
+    std::this_thread::sleep_for(milliseconds(30));
+  } while (std::chrono::steady_clock::now() < deadline);
+  keep_screenshot(*last, name);
+  why += " (screen kept in window-shots/" + name + ".png)";
+  return false;
+}
+
+Picture picture_of(const Image& snapshot) {
+  EXPECT_EQ(snapshot.width, platform::screen_width);
+  EXPECT_EQ(snapshot.height, platform::screen_height);
+  return snapshot.pixels;
+}
+
+// The text screen in the middle of the window, with the cursor on or off.
+Picture picture_of(const TextConsole& console, bool cursor) {
+  Picture picture(platform::screen_width * platform::screen_height, 0);
+  const int top = (platform::screen_height - TextConsole::height) / 2;
+  for (int y = 0; y < TextConsole::height; ++y) {
+    for (int x = 0; x < platform::screen_width; ++x) {
+      picture[(top + y) * platform::screen_width + x] = console.screen().pixel(x, y);
+    }
+  }
+  if (cursor) {
+    const int left = console.cursor_column() * platform::cell_width;
+    const int cell_top = top + console.cursor_row() * platform::cell_height;
+    for (int y = cell_top + 13; y <= cell_top + 14; ++y) {
+      for (int x = left; x < left + platform::cell_width; ++x) {
+        picture[y * platform::screen_width + x] = TextConsole::colour;
+      }
+    }
+  }
+  return picture;
+}
+
+// The text screen a headless transcript leaves behind (a form feed is a clear).
+std::vector<Picture> text_screen(const std::string& transcript) {
+  auto console = std::make_unique<TextConsole>();
+  for (const char c : transcript) {
+    if (c == '\f') {
+      console->clear();
+    } else {
+      console->write(std::string_view(&c, 1));
+    }
+  }
+  return {picture_of(*console, false), picture_of(*console, true)};
+}
+
+class WindowOnX : public ::testing::TestWithParam<Scale> {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>(GetParam().screen());
+    if (!x_->running()) GTEST_SKIP() << "no X server for the window display: " << x_->error();
+  }
+
+  void press(const std::string& key) {
+    const auto sent = x_->run({"xdotool", "key", key});
+    ASSERT_EQ(sent.status, 0) << "xdotool key " << key << ": " << sent.err;
+  }
+
+  std::optional<WindowPlace> open_window(Process& program) {
+    std::string why;
+    auto place = find_window(*x_, program, why);
+    EXPECT_TRUE(place) << why;
+    if (!place) return std::nullopt;
+    const int scale = GetParam().factor;
+    EXPECT_EQ(place->width, platform::screen_width * scale);
+    EXPECT_EQ(place->height, platform::screen_height * scale);
+    if (place->width != platform::screen_width * scale ||
+        place->height != platform::screen_height * scale) {
+      return std::nullopt;
+    }
+    return place;
+  }
+
+  std::unique_ptr<XServer> x_;
+};
+
+TEST_P(WindowOnX, ReplayScreensMatchTheHeadlessSnapshots) {
+  const int scale = GetParam().factor;
+  ScratchDir headless_dir;
+  ScratchDir window_dir;
+  copy_program_folder(headless_dir.path());
+  copy_program_folder(window_dir.path());
+
+  // Down x3, u, Ctrl+Home (export), Escape, then q at the menu.
+  const auto headless =
+      run_boardvue({"opera.chx"}, "\0P\0P\0Pu\0w\x1bq\n"s, headless_dir.path(),
+                   {{"BOARDVUE_SNAPSHOT", (headless_dir.path() / "shot").string()}});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::vector<Picture> shots;
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot-%04d.png", n);
+    if (!std::filesystem::exists(headless_dir.path() / name)) break;
+    shots.push_back(picture_of(read_png(headless_dir.path() / name)));
+  }
+  ASSERT_FALSE(shots.empty()) << "the headless run never waited for a key in graphics mode";
+
+  Process program = start_window_program(*x_, window_dir, {"opera.chx"});
+  ASSERT_TRUE(program.started());
+  const auto place = open_window(program);
+  ASSERT_TRUE(place);
+  const std::vector<std::string> keys = {"Down",      "Down",   "Down", "u",
+                                         "ctrl+Home", "Escape", "q",    "Return"};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i < shots.size()) {
+      std::string why;
+      const std::string name = "replay-" + std::to_string(scale) + "x-" + std::to_string(i + 1);
+      ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, {shots[i]}, name, why))
+          << "screen " << i + 1 << ", before " << keys[i] << ": " << why;
+    }
+    press(keys[i]);
+  }
+  EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
+  EXPECT_EQ(program.out(), "");
+  // The export the keys asked for came out the same.
+  for (const auto& entry : std::filesystem::directory_iterator(headless_dir.path())) {
+    if (entry.path().extension() != ".chz") continue;
+    EXPECT_EQ(window_dir.read(entry.path().filename()), read_file(entry.path()))
+        << entry.path().filename();
+  }
+}
+
+TEST_P(WindowOnX, MenuTextAndLineEditingMatchTheHeadlessTranscript) {
+  const int scale = GetParam().factor;
+  ScratchDir headless_dir;
+  ScratchDir window_dir;
+  copy_program_folder(headless_dir.path());
+  copy_program_folder(window_dir.path());
+  const auto headless = run_boardvue({}, "q\n", headless_dir.path());
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  const auto echo = headless.out.rfind("q\n");
+  ASSERT_NE(echo, std::string::npos) << headless.out;
+  const std::string menu = headless.out.substr(0, echo);
+
+  Process program = start_window_program(*x_, window_dir, {});
+  ASSERT_TRUE(program.started());
+  const auto place = open_window(program);
+  ASSERT_TRUE(place);
+  // The typed x is taken back; without the editing the line would name a game file.
+  const struct {
+    const char* key;
+    std::string shown;
+  } steps[] = {{"x", menu}, {"BackSpace", menu + "x"}, {"q", menu}, {"Return", menu + "q"}};
+  for (const auto& step : steps) {
+    std::string why;
+    const std::string name = "menu-" + std::to_string(scale) + "x-before-" + step.key;
+    ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, text_screen(step.shown), name, why))
+        << "before " << step.key << ": " << why;
+    press(step.key);
+  }
+  EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
+}
+
+TEST_P(WindowOnX, AResizedWindowKeepsWholePixelsCentred) {
+  const int scale = GetParam().factor;
+  ScratchDir headless_dir;
+  ScratchDir window_dir;
+  copy_program_folder(headless_dir.path());
+  copy_program_folder(window_dir.path());
+  const auto headless =
+      run_boardvue({"opera.chx"}, "\x1bq\n", headless_dir.path(),
+                   {{"BOARDVUE_SNAPSHOT", (headless_dir.path() / "shot").string()}});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  const Picture replay = picture_of(read_png(headless_dir.path() / "shot-0001.png"));
+
+  Process program = start_window_program(*x_, window_dir, {"opera.chx"});
+  ASSERT_TRUE(program.started());
+  auto place = open_window(program);
+  ASSERT_TRUE(place);
+  std::string why;
+  ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, {replay}, "resize-start", why)) << why;
+  // Sizes that fit the doubled screen with room to spare, and only the plain one.
+  const struct {
+    int width, height;
+    Layout layout;
+  } sizes[] = {{1400, 1040, {2, 60, 40}},
+               {1000, 700, {1, 180, 110}},
+               {1279, 960, {1, 319, 240}},
+               {700, 500, {1, 30, 10}}};
+  for (const auto& size : sizes) {
+    // Only sizes that leave the window wholly on this screen.
+    if (place->x + size.width > GetParam().screen_width ||
+        place->y + size.height > GetParam().screen_height) {
+      continue;
+    }
+    ASSERT_EQ(x_->run({"xdotool", "windowsize", "--sync", place->id, std::to_string(size.width),
+                       std::to_string(size.height)})
+                  .status,
+              0);
+    place->width = size.width;
+    place->height = size.height;
+    const std::string name =
+        "resize-" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    EXPECT_TRUE(wait_for_screen(*x_, *place, size.layout, {replay}, name, why))
+        << size.width << "x" << size.height << ": " << why;
+  }
+  press("Escape");
+  press("q");
+  press("Return");
+  EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowOnX,
+                         ::testing::Values(Scale{1, 800, 600}, Scale{2, 1600, 1200}),
+                         [](const auto& info) { return std::to_string(info.param.factor) + "x"; });
+
+TEST(WindowEnd, CtrlCAndAnInterruptEndTheProgramWithStatusZero) {
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  for (const bool by_signal : {false, true}) {
+    Process program = start_window_program(x, dir, {});
+    ASSERT_TRUE(program.started());
+    std::string why;
+    ASSERT_TRUE(find_window(x, program, why)) << why;
+    if (by_signal) {
+      ::kill(program.pid(), SIGINT);
+    } else {
+      ASSERT_EQ(x.run({"xdotool", "key", "ctrl+c"}).status, 0);
+    }
+    EXPECT_EQ(program.wait(exit_timeout), 0) << (by_signal ? "SIGINT" : "Ctrl+C") << program.err();
+  }
+}
+
+// Processor time used so far, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  // utime and stime are fields 14 and 15; the text after the name starts at field 3.
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n >= 14) ticks += std::stol(field);
+  }
+  return ticks;
+}
+
+TEST(WindowWait, WaitingForAKeyLeavesTheProcessorIdle) {
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  // The menu (text mode, blinking cursor), then the replay screen (graphics mode).
+  Process program = start_window_program(x, dir, {});
+  ASSERT_TRUE(program.started());
+  std::string why;
+  ASSERT_TRUE(find_window(x, program, why)) << why;
+  const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+  for (const char* mode : {"text", "graphics"}) {
+    std::this_thread::sleep_for(milliseconds(500));
+    const long before = cpu_ticks(program.pid());
+    std::this_thread::sleep_for(milliseconds(2000));
+    const long used = cpu_ticks(program.pid()) - before;
+    EXPECT_LT(used, ticks_per_second / 5) << mode << " mode used " << used << " ticks in 2 s";
+    if (std::string(mode) == "text") {
+      ASSERT_EQ(x.run({"xdotool", "type", "opera.chx"}).status, 0);
+      ASSERT_EQ(x.run({"xdotool", "key", "Return"}).status, 0);
+    }
+  }
+  ASSERT_EQ(x.run({"xdotool", "key", "ctrl+c"}).status, 0);
+  EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
+}
+
+TEST(WindowEnd, WithoutAGraphicalSessionTheWindowIsRefused) {
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  // Not even SDL's off-screen drivers may stand in for a window nobody sees.
+  Process program({BOARDVUE_EXE},
+                  {{"BOARDVUE_DISPLAY", "window"},
+                   {"DISPLAY", ""},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", ""},
+                   {"XDG_RUNTIME_DIR", dir.path().string()}},
+                  dir.path(), dir.path());
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(exit_timeout), 1);
+  EXPECT_EQ(program.err().rfind("boardvue: no window display: ", 0), 0u) << program.err();
+  EXPECT_EQ(program.out(), "");
+}
+
+}  // namespace
+}  // namespace boardvue::testing
