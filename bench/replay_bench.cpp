@@ -26,8 +26,8 @@ using namespace boardvue;
 
 namespace {
 
-// A real game of 60 moves or more, from the sample games.
-constexpr char long_game[] = "lasker.chx";
+// A real game of 44 moves (88 half-moves), from the sample games.
+constexpr char long_game[] = "kasparv.chx";
 
 void quiet_display() {
   platform::install_display(std::make_unique<platform::HeadlessDisplay>(

@@ -6,6 +6,7 @@
 #include "display/screen.h"
 #include "gamefile/loader.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "position/board.h"
 #include "replay/key_loop.h"
 
@@ -36,6 +37,7 @@ void run_program(int argc, char** argv) {
   for (;;) {
     load_game_file();
     if (game_loaded == 'y') {
+      platform::display().set_title(load_name);
       enter_graphics();
       draw_screen();
       draw_all_pieces();

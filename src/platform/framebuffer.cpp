@@ -1,6 +1,8 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/font.h"
@@ -21,10 +23,38 @@ void Framebuffer::clear() {
 
 void Framebuffer::mark_dirty(int x1, int y1, int x2, int y2) {
   for (int r = y1 / cell_height; r <= y2 / cell_height; ++r) {
-    for (int c = x1 / cell_width; c <= x2 / cell_width; ++c) dirty_.set(r * text_columns + c);
+    for (int c = x1 / cell_width; c <= x2 / cell_width; ++c) dirty_[r * text_columns + c] = true;
   }
   ++version_;
 }
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "pixel groups are packed little-endian");
+
+// Eight pixels at once: each set bit of a mask byte (bit 7 leftmost) becomes a 0xFF byte.
+constexpr std::array<std::uint64_t, 256> byte_masks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int i = 0; i < 8; ++i) {
+      if (bits & (0x80 >> i)) masks[bits] |= std::uint64_t{0xFF} << (8 * i);
+    }
+  }
+  return masks;
+}();
+
+constexpr std::uint64_t repeated(std::uint8_t colour) {
+  return colour * std::uint64_t{0x0101010101010101};
+}
+
+void blend8(std::uint8_t* pixels, std::uint64_t mask, std::uint64_t colour) {
+  std::uint64_t old;
+  std::memcpy(&old, pixels, 8);
+  const std::uint64_t blended = (old & ~mask) | (colour & mask);
+  std::memcpy(pixels, &blended, 8);
+}
+
+}  // namespace
 
 void Framebuffer::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour,
                             const FillMask& mask) {
@@ -35,12 +65,23 @@ void Framebuffer::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour,
   x2 = std::min(x2, screen_width - 1);
   y2 = std::min(y2, screen_height - 1);
   if (x1 > x2 || y1 > y2) return;
+  const std::uint64_t paint = repeated(colour);
+  // Whole groups of eight pixels between the ragged ends, which go pixel by pixel.
+  const int first_group = (x1 + 7) & ~7;
+  const int last_group = (x2 + 1) & ~7;
   for (int y = y1; y <= y2; ++y) {
     const std::uint8_t bits = mask[y % 8];
     std::uint8_t* line = &pixels_[y * screen_width];
-    for (int x = x1; x <= x2; ++x) {
-      if (bits & (0x80 >> (x % 8))) line[x] = colour;
+    const auto put = [&](int x) {
+      if (bits & (0x80 >> (x & 7))) line[x] = colour;
+    };
+    if (first_group >= last_group) {
+      for (int x = x1; x <= x2; ++x) put(x);
+      continue;
     }
+    for (int x = x1; x < first_group; ++x) put(x);
+    for (int x = first_group; x < last_group; x += 8) blend8(line + x, byte_masks[bits], paint);
+    for (int x = last_group; x <= x2; ++x) put(x);
   }
   mark_dirty(x1, y1, x2, y2);
 }
@@ -51,8 +92,10 @@ void Framebuffer::hline(int x1, int x2, int y, std::uint8_t colour, std::uint16_
   const int last = std::min(x2, screen_width - 1);
   if (first > last) return;
   std::uint8_t* line = &pixels_[y * screen_width];
+  unsigned bit = 0x8000u >> ((first - x1) & 15);
   for (int x = first; x <= last; ++x) {
-    if (style & (0x8000 >> ((x - x1) % 16))) line[x] = colour;
+    if (style & bit) line[x] = colour;
+    bit = bit == 1 ? 0x8000u : bit >> 1;
   }
   mark_dirty(first, y, last, y);
 }
@@ -62,10 +105,12 @@ void Framebuffer::put_char(int row, int column, unsigned char character, std::ui
   if (row < 1 || row > text_rows || column < 1 || column > text_columns) return;
   const int left = (column - 1) * cell_width;
   const int top = (row - 1) * cell_height;
+  const std::uint64_t ink = repeated(colour);
+  const std::uint64_t paper = repeated(background);
   for (int r = 0; r < cell_height; ++r) {
-    const unsigned char bits = font_glyphs[character][r];
-    std::uint8_t* line = &pixels_[(top + r) * screen_width + left];
-    for (int c = 0; c < cell_width; ++c) line[c] = (bits & (0x80 >> c)) ? colour : background;
+    const std::uint64_t glyph = byte_masks[font_glyphs[character][r]];
+    const std::uint64_t pixels = (ink & glyph) | (paper & ~glyph);
+    std::memcpy(&pixels_[(top + r) * screen_width + left], &pixels, 8);
   }
   cells_[(row - 1) * text_columns + column - 1] = TextCell{character, colour, true};
   mark_dirty(left, top, left + cell_width - 1, top + cell_height - 1);

@@ -3,9 +3,13 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "control/game_state.h"
+#include "control/program.h"
+#include "gamefile/loader.h"
 #include "support/harness.h"
 
 namespace boardvue {
@@ -13,6 +17,9 @@ namespace {
 
 using testing::read_file;
 using testing::run_boardvue;
+using testing::ScratchDir;
+using testing::Session;
+using testing::WorkingDir;
 
 const std::filesystem::path games_dir = BOARDVUE_GAMES_DIR;
 
@@ -79,6 +86,79 @@ TEST(ShippedFiles, IndexListsEverySampleGame) {
   EXPECT_EQ(listed, games);
   // An export needs a name of at most seven characters before the dot.
   for (const std::string& name : games) EXPECT_LE(name.find('.'), 7u) << name;
+}
+
+TEST(ShippedFiles, EveryCommandPageEndsSayingHowToGoBack) {
+  for (const char* name : {"boardvue.hlp", "boardvue.pur", "boardvue.rul", "boardvue.$$$",
+                           "boardvue.idx", "boardvue.err"}) {
+    const auto lines = lines_of(read_file(games_dir / name));
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_EQ(lines.back(), " Press any key to return to the main menu.") << name;
+  }
+}
+
+TEST(ShippedFiles, ErrorListExplainsEveryCodeAndKeepsEachEntryOnOnePage) {
+  const std::set<int> codes = {1,  4,  5,  8,  9,  11, 12, 13, 14, 21, 22, 23, 31, 41,  42,
+                               43, 51, 52, 53, 54, 55, 61, 62, 63, 64, 81, 82, 83, 111, 112};
+  const auto lines = lines_of(read_file(games_dir / "boardvue.err"));
+  std::set<int> explained;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::istringstream words(lines[k]);
+    int code = 0;
+    if (words >> code) explained.insert(code);
+    // The first page holds 22 lines, every later one 23; an entry's second line (indented,
+    // no number) must not open a page.
+    const bool opens_page = k >= 22 && (k - 22) % 23 == 0;
+    if (opens_page) {
+      EXPECT_NE(lines[k].rfind("      ", 0), 0u) << "line " << k + 1;
+    }
+  }
+  EXPECT_EQ(explained, codes);
+}
+
+TEST(ShippedFiles, IndexNamesTheGamesThatFitTheMovePanel) {
+  // The panel shows game lines 0 to 18; a game with more scrolls it.
+  std::set<std::string> fitting;
+  {
+    WorkingDir cwd(games_dir);
+    Session session;
+    for (const std::string& game : sample_games()) {
+      reset_game_state();
+      load_name = game.c_str();
+      load_game_file();
+      ASSERT_EQ(game_loaded, 'y') << game;
+      if (line_count <= 18) fitting.insert(game.substr(0, game.find('.')));
+    }
+  }
+  const std::string lead = "The move panel scrolls in all games but ";
+  std::set<std::string> named;
+  for (const std::string& line : lines_of(read_file(games_dir / "boardvue.idx"))) {
+    const std::size_t at = line.find(lead);
+    if (at == std::string::npos) continue;
+    std::istringstream names(line.substr(at + lead.size()));
+    for (std::string name; std::getline(names, name, ',');) {
+      name.erase(0, name.find_first_not_of(' '));
+      if (!name.empty() && name.back() == '.') name.pop_back();
+      named.insert(name);
+    }
+  }
+  EXPECT_EQ(named, fitting);
+}
+
+TEST(ShippedFiles, SetupPageExampleReplaysToTheEnd) {
+  // The example is the block of lines indented by five blanks.
+  std::string example;
+  for (const std::string& line : lines_of(read_file(games_dir / "boardvue.$$$"))) {
+    if (line.rfind("     ", 0) == 0) example += line.substr(5) + "\n";
+  }
+  ASSERT_NE(example.find("\n$"), std::string::npos);
+  ScratchDir dir;
+  dir.write("boardvue.ini", "MENU\n");
+  dir.write("example.chx", example);
+  // Forward steps only: the menu comes back only when the replay has run to its end.
+  const auto run = run_boardvue({"example.chx"}, std::string(10, 'd'), dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, 7), "\f\fMENU\n");
 }
 
 TEST(ShippedFiles, LongPagesBreakInTheProgram) {
