@@ -17,13 +17,15 @@ Framebuffer& framebuffer() {
 void Framebuffer::clear() {
   pixels_.fill(0);
   cells_.fill(TextCell{});
-  dirty_.set();
+  dirty_.fill(true);
   ++version_;
 }
 
 void Framebuffer::mark_dirty(int x1, int y1, int x2, int y2) {
+  const int first = x1 / cell_width;
+  const int count = x2 / cell_width - first + 1;
   for (int r = y1 / cell_height; r <= y2 / cell_height; ++r) {
-    for (int c = x1 / cell_width; c <= x2 / cell_width; ++c) dirty_[r * text_columns + c] = true;
+    std::fill_n(dirty_.begin() + r * text_columns + first, count, true);
   }
   ++version_;
 }
@@ -66,22 +68,15 @@ void Framebuffer::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour,
   y2 = std::min(y2, screen_height - 1);
   if (x1 > x2 || y1 > y2) return;
   const std::uint64_t paint = repeated(colour);
-  // Whole groups of eight pixels between the ragged ends, which go pixel by pixel.
-  const int first_group = (x1 + 7) & ~7;
-  const int last_group = (x2 + 1) & ~7;
   for (int y = y1; y <= y2; ++y) {
     const std::uint8_t bits = mask[y % 8];
     std::uint8_t* line = &pixels_[y * screen_width];
-    const auto put = [&](int x) {
+    int x = x1;
+    // The mask byte turned so that its bit 7 falls on x.
+    for (; x + 8 <= x2 + 1; x += 8) blend8(line + x, byte_masks[std::rotl(bits, x & 7)], paint);
+    for (; x <= x2; ++x) {
       if (bits & (0x80 >> (x & 7))) line[x] = colour;
-    };
-    if (first_group >= last_group) {
-      for (int x = x1; x <= x2; ++x) put(x);
-      continue;
     }
-    for (int x = x1; x < first_group; ++x) put(x);
-    for (int x = first_group; x < last_group; x += 8) blend8(line + x, byte_masks[bits], paint);
-    for (int x = last_group; x <= x2; ++x) put(x);
   }
   mark_dirty(x1, y1, x2, y2);
 }
@@ -91,11 +86,15 @@ void Framebuffer::hline(int x1, int x2, int y, std::uint8_t colour, std::uint16_
   const int first = std::max(x1, 0);
   const int last = std::min(x2, screen_width - 1);
   if (first > last) return;
+  const std::uint64_t paint = repeated(colour);
   std::uint8_t* line = &pixels_[y * screen_width];
-  unsigned bit = 0x8000u >> ((first - x1) & 15);
-  for (int x = first; x <= last; ++x) {
-    if (style & bit) line[x] = colour;
-    bit = bit == 1 ? 0x8000u : bit >> 1;
+  int x = first;
+  // The style turned so that its bit 15 falls on x; its high byte covers the next 8 pixels.
+  for (; x + 8 <= last + 1; x += 8) {
+    blend8(line + x, byte_masks[std::rotl(style, (x - x1) & 15) >> 8], paint);
+  }
+  for (; x <= last; ++x) {
+    if (style & (0x8000u >> ((x - x1) & 15))) line[x] = colour;
   }
   mark_dirty(first, y, last, y);
 }

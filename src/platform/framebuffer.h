@@ -1,8 +1,8 @@
 // The PC's 640x480 16-colour screen, one palette index per pixel.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 
 namespace boardvue::platform {
@@ -48,15 +48,17 @@ class Framebuffer {
   bool cell_dirty(int row, int column) const {
     return dirty_[(row - 1) * text_columns + column - 1];
   }
-  bool any_dirty() const { return dirty_.any(); }
-  void clear_dirty() { dirty_.reset(); }
+  bool any_dirty() const {
+    return std::any_of(dirty_.begin(), dirty_.end(), [](bool d) { return d; });
+  }
+  void clear_dirty() { dirty_.fill(false); }
 
  private:
   void mark_dirty(int x1, int y1, int x2, int y2);
 
   std::array<std::uint8_t, screen_width * screen_height> pixels_{};
   std::array<TextCell, text_rows * text_columns> cells_{};
-  std::bitset<text_rows * text_columns> dirty_;
+  std::array<bool, text_rows * text_columns> dirty_{};
   std::uint64_t version_ = 0;
 };
 

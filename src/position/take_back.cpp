@@ -25,9 +25,8 @@ void copy_entry_to_work_line(const PlayedMove& entry) {
 }
 
 void show_entry_as_last_move() {
-  std::memset(long_move, ' ', sizeof long_move - 1);
-  long_move[sizeof long_move - 1] = '\0';
-  std::memcpy(long_move, move_text, sizeof long_move - 1);
+  static_assert(sizeof long_move == sizeof move_text);
+  std::memcpy(long_move, move_text, sizeof long_move);
   long_move[last_move_shown] = '\0';
   gfx_set_text_cell(29, 60);
   gfx_write_text(long_move);
@@ -100,6 +99,23 @@ void restore_captured(char captured, std::int16_t origin, std::int16_t destinati
   draw_piece_at(square);
 }
 
+// Both squares are read whatever the first gave; when both fail, the second code stands.
+bool parse_entry_squares() {
+  parse_square(static_cast<std::int16_t>(dash_index - 2));
+  const std::int16_t origin = parsed_square;
+  const char origin_flag = error_flag;
+  const std::int16_t origin_code = error_code;
+  parse_square(static_cast<std::int16_t>(dash_index + 1));
+  to_square = origin;
+  if (error_flag == 'y') return false;
+  if (origin_flag == 'y') {
+    error_flag = 'y';
+    error_code = origin_code;
+    return false;
+  }
+  return true;
+}
+
 void take_back_entry(const PlayedMove& entry) {
   copy_entry_to_work_line(entry);
   if (work_line[0] == '*' || work_line[0] == '.') {
@@ -113,13 +129,9 @@ void take_back_entry(const PlayedMove& entry) {
     undo_castle();
     return;
   }
-  parse_square(static_cast<std::int16_t>(dash_index - 2));
-  if (error_flag == 'y') return;
-  const std::int16_t origin = parsed_square;
-  parse_square(static_cast<std::int16_t>(dash_index + 1));
-  if (error_flag == 'y') return;
+  if (!parse_entry_squares()) return;
+  const std::int16_t origin = to_square;
   const std::int16_t destination = parsed_square;
-  to_square = origin;
   if (origin == destination) {
     mover_colour = board[origin].piece_colour;
     return;

@@ -114,12 +114,9 @@ int skip_blanks(int p, int limit) {
 }
 
 void store_comment_entry() {
-  std::memset(long_move, ' ', sizeof long_move - 1);
-  long_move[sizeof long_move - 1] = '\0';
-  const std::size_t length = strnlen(work_line, sizeof long_move - 1);
+  const std::size_t length = strnlen(work_line, sizeof(PlayedMove::text) - 1);
   std::memcpy(long_move, work_line, length);
   long_move[length] = '\0';
-  long_move[9] = '\0';
   // A game has at most 152 lines, so the table never fills; the test only keeps it in bounds.
   if (played_count >= 0 && played_count < played_moves_size) {
     std::memcpy(played_moves[played_count].text, long_move, sizeof(PlayedMove::text));

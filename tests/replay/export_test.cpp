@@ -108,6 +108,17 @@ TEST_F(ExportTest, ASecondExportReplacesTheFirst) {
   EXPECT_EQ(dir_.read("game.chz"), "* dummy  \r\n* Begin t\r\n  1W  Pe2-e4  \r\n");
 }
 
+// The lines are formatted in the buffer the diagnostics line writes unchanged after an arrow.
+TEST_F(ExportTest, TheLastLineStaysInTheSharedMessageBuffer) {
+  start("1. e4 e5\n");
+  forward(2);
+  export_as("game.chx");
+  diagnostics_on = 'y';
+  last_extended_key = 'P';
+  show_diagnostic();
+  EXPECT_EQ(text_at(30, 10, 14), "  1W  Pe2-e4  ");
+}
+
 TEST_F(ExportTest, AnExportThatCannotBeCreatedWritesNothing) {
   start("1. e4 e5\n");
   std::filesystem::create_directory(dir_.path() / "game.chz");

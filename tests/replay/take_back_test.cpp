@@ -81,32 +81,37 @@ struct HandMadeEntry {
   int code;           // -1: whatever was there
   int mover;          // -1: left as it was
   const char* shown;  // the " Last Move " field's first 8 characters; nullptr: untouched
+  int calls;          // of show_diagnostic: the failures it reports, then one at the end
 };
 
 const HandMadeEntry hand_made[] = {
-    {"quiet", "wPe4", " Pe2-e4  ", 'x', "wPe2 xe4", 'n', -1, 15, "  Pe2-e4"},
+    {"quiet", "wPe4", " Pe2-e4  ", 'x', "wPe2 xe4", 'n', -1, 15, "  Pe2-e4", 1},
     {"a blank captured letter restores nothing", "wPe4", " Pe2-e4  ", ' ', "wPe2 xe4", 'n', -1, 15,
-     "  Pe2-e4"},
-    {"capture by White", "wBb5", " Bf1-b5  ", 'N', "wBf1 bNb5", 'n', -1, 15, "  Bf1-b5"},
-    {"capture by Black", "bQd5", " Qd8-d5  ", 'P', "bQd8 wPd5", 'n', -1, 4, "  Qd8-d5"},
+     "  Pe2-e4", 1},
+    {"capture by White", "wBb5", " Bf1-b5  ", 'N', "wBf1 bNb5", 'n', -1, 15, "  Bf1-b5", 1},
+    {"capture by Black", "bQd5", " Qd8-d5  ", 'P', "bQd8 wPd5", 'n', -1, 4, "  Qd8-d5", 1},
     // Letters only are compared: a black knight on White's square moves back all the same.
-    {"colours are not compared", "bNf3", " Ng1-f3  ", 'x', "bNg1 xf3", 'n', -1, 4, "  Ng1-f3"},
-    {"promotion", "wQe8", "Pe7-e8=Q", 'x', "wPe7 xe8", 'n', 112, 15, " Pe7-e8="},
-    {"promotion that captured", "bNa1", "Pb2-a1=N", 'R', "bPb2 wRa1", 'n', 112, 4, " Pb2-a1="},
+    {"colours are not compared", "bNf3", " Ng1-f3  ", 'x', "bNg1 xf3", 'n', -1, 4, "  Ng1-f3", 1},
+    {"promotion", "wQe8", "Pe7-e8=Q", 'x', "wPe7 xe8", 'n', 112, 15, " Pe7-e8=", 2},
+    {"promotion that captured", "bNa1", "Pb2-a1=N", 'R', "bPb2 wRa1", 'n', 112, 4, " Pb2-a1=", 2},
     // The three characters are tested on their own: a rank-2 origin and rank-1 target qualify.
-    {"promotion test by characters", "wQe1", "Pe2-e1=Q", 'x', "wPe2 xe1", 'n', 112, 15, " Pe2-e1="},
-    {"no '=' is no promotion", "wQe8", "Pe7-e8Q ", 'x', "wQe8 xe7", 'y', 112, -1, " Pe7-e8Q"},
-    {"origin not on rank 7", "wQe8", "Pe6-e8=Q", 'x', "wQe8 xe6", 'y', 112, -1, " Pe6-e8="},
+    {"promotion test by characters", "wQe1", "Pe2-e1=Q", 'x', "wPe2 xe1", 'n', 112, 15,
+     " Pe2-e1=", 2},
+    {"no '=' is no promotion", "wQe8", "Pe7-e8Q ", 'x', "wQe8 xe7", 'y', 112, -1, " Pe7-e8Q", 2},
+    {"origin not on rank 7", "wQe8", "Pe6-e8=Q", 'x', "wQe8 xe6", 'y', 112, -1, " Pe6-e8=", 2},
     {"another piece on the destination", "wBf3", " Ng1-f3  ", 'x', "wBf3 xg1", 'y', 112, -1,
-     "  Ng1-f3"},
-    {"en passant by White", "wPd6", "Pe5-d6ep ", 'P', "wPe5 bPd5 xd6", 'n', -1, 15, " Pe5-d6e"},
-    {"en passant by Black", "bPe3", "Pd4-e3ep ", 'P', "bPd4 wPe4 xe3", 'n', -1, 4, " Pd4-e3e"},
+     "  Ng1-f3", 2},
+    {"en passant by White", "wPd6", "Pe5-d6ep ", 'P', "wPe5 bPd5 xd6", 'n', -1, 15, " Pe5-d6e", 1},
+    {"en passant by Black", "bPe3", "Pd4-e3ep ", 'P', "bPd4 wPe4 xe3", 'n', -1, 4, " Pd4-e3e", 1},
     // The square below a1 is off the board: nothing is put back.
-    {"en passant mark at a1", "wPa1", "Pb2-a1ep ", 'P', "wPb2 xa1", 'n', -1, 15, " Pb2-a1e"},
-    {"Black's king null move", "bKe8", " Ke8-e8  ", ' ', "bKe8", 'n', -1, 4, "  Ke8-e8"},
-    {"no '-' reads no square", "wPe4", " Pe2e4   ", 'x', "wPe4 xe2", 'y', 8, -1, "  Pe2e4 "},
-    {"comment", "wPe4", "* Begin t", ' ', "wPe4", 'n', -1, -1, nullptr},
-    {"the start line", "wPe4", ".......ST", ' ', "wPe4", 'n', -1, -1, nullptr},
+    {"en passant mark at a1", "wPa1", "Pb2-a1ep ", 'P', "wPb2 xa1", 'n', -1, 15, " Pb2-a1e", 1},
+    {"Black's king null move", "bKe8", " Ke8-e8  ", ' ', "bKe8", 'n', -1, 4, "  Ke8-e8", 1},
+    {"no '-' reads no square", "wPe4", " Pe2e4   ", 'x', "wPe4 xe2", 'y', 8, -1, "  Pe2e4 ", 3},
+    // Both squares are read: the origin's failure stands, and when both fail the second's.
+    {"origin unreadable", "wPe4", " Pe9-e4  ", 'x', "wPe4", 'y', 9, -1, "  Pe9-e4", 2},
+    {"both squares unreadable", "wPe4", " Pe9-z4  ", 'x', "wPe4", 'y', 8, -1, "  Pe9-z4", 3},
+    {"comment", "wPe4", "* Begin t", ' ', "wPe4", 'n', -1, -1, nullptr, 1},
+    {"the start line", "wPe4", ".......ST", ' ', "wPe4", 'n', -1, -1, nullptr, 1},
 };
 
 void place(const char* description) {
@@ -151,6 +156,8 @@ TEST_F(ReplayTest, TakeBackOfEveryKindOfEntry) {
     error_flag = 'n';
     error_code = 0;
     mover_colour = 99;
+    last_extended_key = 117;  // each diagnostics call now flips the stop switch
+    stop_on_error = 'y';
     take_back_move();
     EXPECT_EQ(played_top, 1);
     expect_squares(e.after);
@@ -161,6 +168,7 @@ TEST_F(ReplayTest, TakeBackOfEveryKindOfEntry) {
     EXPECT_EQ(mover_colour, e.mover < 0 ? 99 : e.mover);
     EXPECT_EQ(comment_step, e.shown == nullptr ? 'y' : 'n');
     EXPECT_EQ(text_at(29, 60, 8), e.shown == nullptr ? "--------" : e.shown);
+    EXPECT_EQ(stop_on_error, e.calls % 2 == 1 ? 'n' : 'y');
   }
 }
 
