@@ -1,0 +1,358 @@
+#include "platform/terminal/frame_renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/font.h"
+#include "platform/palette.h"
+#include "platform/utf8.h"
+
+namespace boardvue::platform::terminal {
+namespace {
+
+constexpr char32_t full_block = 0x2588;
+constexpr std::size_t symbol_cache_limit = 8192;
+constexpr char small_terminal_hint[] =
+    "Enlarge the terminal to at least 80x30 to see the screen at full size";
+
+bool same_cell_records(const Framebuffer& a, const Framebuffer& b, int row, int column) {
+  const TextCell& x = a.cell(row + 1, column + 1);
+  const TextCell& y = b.cell(row + 1, column + 1);
+  return x.written == y.written && x.character == y.character && x.colour == y.colour;
+}
+
+bool same_cell(const Framebuffer& a, const Framebuffer& b, int row, int column) {
+  const int left = column * cell_width;
+  for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+    if (std::memcmp(a.row(y) + left, b.row(y) + left, cell_width) != 0) return false;
+  }
+  return same_cell_records(a, b, row, column);
+}
+
+bool same_text_row(const Framebuffer& a, const Framebuffer& b, int row) {
+  for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+    if (std::memcmp(a.row(y), b.row(y), screen_width) != 0) return false;
+  }
+  for (int column = 0; column < text_columns; ++column) {
+    if (!same_cell_records(a, b, row, column)) return false;
+  }
+  return true;
+}
+
+bool same_pixels(const Framebuffer& a, const Framebuffer& b) {
+  return std::memcmp(a.row(0), b.row(0), std::size_t{screen_width} * screen_height) == 0;
+}
+
+void append_rgb(std::vector<std::uint8_t>& rgb, std::uint8_t index) {
+  const Rgb& colour = vga_palette[index & 15];
+  rgb.push_back(colour.r);
+  rgb.push_back(colour.g);
+  rgb.push_back(colour.b);
+}
+
+ChafaCanvas* new_canvas(int columns, int rows, ChafaSymbolMap* symbols) {
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  // The median keeps a cell in the palette's own colours where the mean would blend them.
+  chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_work_factor(config, 1.0f);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_config_unref(config);
+  return canvas;
+}
+
+std::uint32_t chafa_colour(gint colour) {
+  return colour < 0 ? 0 : std::uint32_t(colour);
+}
+
+}  // namespace
+
+void frame_to_rgb(const Framebuffer& frame, std::vector<std::uint8_t>& rgb) {
+  rgb.clear();
+  rgb.reserve(std::size_t{screen_width} * screen_height * 3);
+  for (int y = 0; y < screen_height; ++y) {
+    const std::uint8_t* line = frame.row(y);
+    for (int x = 0; x < screen_width; ++x) append_rgb(rgb, line[x]);
+  }
+}
+
+std::size_t SymbolRenderer::PixelsHash::operator()(const CellPixels& pixels) const {
+  std::size_t hash = 14695981039346656037ull;
+  for (const std::uint8_t byte : pixels) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+SymbolRenderer::SymbolRenderer(ColourMode mode)
+    : mode_(mode), shown_(std::make_unique<Framebuffer>()) {
+  // chafa's worker threads cost far more than they save on canvases this small.
+  chafa_set_n_threads(1);
+  symbols_ = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(
+      symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
+                                             CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD |
+                                             CHAFA_SYMBOL_TAG_SEXTANT));
+  cell_canvas_ = new_canvas(1, 1, symbols_);
+}
+
+SymbolRenderer::~SymbolRenderer() {
+  if (scaled_canvas_) chafa_canvas_unref(scaled_canvas_);
+  chafa_canvas_unref(cell_canvas_);
+  chafa_symbol_map_unref(symbols_);
+}
+
+void SymbolRenderer::forget_screen() {
+  shown_valid_ = false;
+  std::fill(screen_.begin(), screen_.end(), Cell{});
+  current_fg_ = current_bg_ = no_ink;
+  cursor_row_ = -1;
+  hint_due_ = scaled_;
+}
+
+void SymbolRenderer::render(const Framebuffer& frame, int columns, int rows, int, int,
+                            std::string& out) {
+  if (columns != columns_ || rows != rows_) set_layout(columns, rows, out);
+  if (scaled_) {
+    render_scaled(frame, out);
+  } else {
+    render_full_size(frame, out);
+  }
+  *shown_ = frame;
+  shown_valid_ = true;
+}
+
+void SymbolRenderer::set_layout(int columns, int rows, std::string& out) {
+  columns_ = std::max(columns, 1);
+  rows_ = std::max(rows, 1);
+  scaled_ = columns_ < text_columns || rows_ < text_rows;
+  screen_.assign(std::size_t(columns_) * rows_, Cell{});
+  forget_screen();
+  out += "\x1b[0m\x1b[2J";
+  if (!scaled_) return;
+  // The picture keeps its shape; the last line holds the hint.
+  const double scale = std::min(double(columns_) / text_columns, double(rows_ - 1) / text_rows);
+  canvas_columns_ = std::max(1, int(text_columns * scale));
+  canvas_rows_ = std::max(0, int(text_rows * scale));
+  if (scaled_canvas_) chafa_canvas_unref(scaled_canvas_);
+  scaled_canvas_ = canvas_rows_ > 0 ? new_canvas(canvas_columns_, canvas_rows_, symbols_) : nullptr;
+}
+
+void SymbolRenderer::render_full_size(const Framebuffer& frame, std::string& out) {
+  for (int row = 0; row < text_rows; ++row) {
+    if (shown_valid_ && same_text_row(frame, *shown_, row)) continue;
+    for (int column = 0; column < text_columns; ++column) {
+      if (shown_valid_ && same_cell(frame, *shown_, row, column)) continue;
+      put(row, column, cell_for(frame, row, column), out);
+    }
+  }
+}
+
+void SymbolRenderer::render_scaled(const Framebuffer& frame, std::string& out) {
+  if (scaled_canvas_ && !(shown_valid_ && same_pixels(frame, *shown_))) {
+    frame_to_rgb(frame, rgb_);
+    chafa_canvas_draw_all_pixels(scaled_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), screen_width,
+                                 screen_height, screen_width * 3);
+    for (int row = 0; row < canvas_rows_; ++row) {
+      for (int column = 0; column < canvas_columns_; ++column) {
+        gint fg = 0, bg = 0;
+        chafa_canvas_get_colors_at(scaled_canvas_, column, row, &fg, &bg);
+        const Cell cell =
+            normalised(chafa_canvas_get_char_at(scaled_canvas_, column, row),
+                       ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+        put(row, column, cell, out);
+      }
+    }
+  }
+  if (hint_due_) {
+    hint_due_ = false;
+    move_to(rows_ - 1, 0, out);
+    out += "\x1b[0m";
+    current_fg_ = current_bg_ = no_ink;
+    out.append(small_terminal_hint,
+               std::min<std::size_t>(sizeof small_terminal_hint - 1, std::size_t(columns_ - 1)));
+    cursor_row_ = -1;
+  }
+}
+
+SymbolRenderer::Cell SymbolRenderer::cell_for(const Framebuffer& frame, int row, int column) {
+  const int left = column * cell_width, top = row * cell_height;
+  const TextCell& text = frame.cell(row + 1, column + 1);
+  if (text.written) {
+    // A text cell shows as its character only while its pixels are still that glyph.
+    const unsigned char* glyph = font_glyphs[text.character];
+    int background = -1;
+    bool ink_seen = false, is_glyph = true;
+    for (int y = 0; y < cell_height && is_glyph; ++y) {
+      const std::uint8_t* line = frame.row(top + y) + left;
+      for (int x = 0; x < cell_width; ++x) {
+        if (glyph[y] & (0x80 >> x)) {
+          ink_seen = true;
+          if (line[x] != text.colour) is_glyph = false;
+        } else if (background < 0) {
+          background = line[x];
+        } else if (line[x] != background) {
+          is_glyph = false;
+        }
+      }
+    }
+    if (is_glyph) {
+      if (background < 0) background = 0;
+      const char32_t code = text.character == 0 ? U' ' : cp437_unicode[text.character];
+      return normalised(ink_seen ? code : U' ', ink_for_vga(mode_, text.colour),
+                        ink_for_vga(mode_, background));
+    }
+  }
+  const std::uint8_t first = frame.row(top)[left];
+  bool uniform = true;
+  for (int y = top; y < top + cell_height && uniform; ++y) {
+    const std::uint8_t* line = frame.row(y) + left;
+    for (int x = 0; x < cell_width; ++x) uniform = uniform && line[x] == first;
+  }
+  if (uniform) return normalised(U' ', ink_for_vga(mode_, first), ink_for_vga(mode_, first));
+  const Symbol symbol = symbol_for(frame, row, column);
+  return normalised(symbol.character, ink_for_rgb(mode_, symbol.fg), ink_for_rgb(mode_, symbol.bg));
+}
+
+SymbolRenderer::Cell SymbolRenderer::normalised(char32_t character, Ink fg, Ink bg) const {
+  if (character == full_block) return Cell{U' ', fg, fg};
+  if (character == U' ' || fg == bg) return Cell{U' ', bg, bg};
+  return Cell{character, fg, bg};
+}
+
+SymbolRenderer::Symbol SymbolRenderer::symbol_for(const Framebuffer& frame, int row, int column) {
+  const int left = column * cell_width, top = row * cell_height;
+  CellPixels key{};
+  for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t* line = frame.row(top + y) + left;
+    for (int x = 0; x < cell_width; x += 2) {
+      key[(y * cell_width + x) / 2] = std::uint8_t((line[x] & 15) << 4 | (line[x + 1] & 15));
+    }
+  }
+  if (const auto found = symbol_cache_.find(key); found != symbol_cache_.end()) {
+    return found->second;
+  }
+  rgb_.clear();
+  for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t* line = frame.row(top + y) + left;
+    for (int x = 0; x < cell_width; ++x) append_rgb(rgb_, line[x]);
+  }
+  chafa_canvas_draw_all_pixels(cell_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), cell_width, cell_height,
+                               cell_width * 3);
+  gint fg = 0, bg = 0;
+  chafa_canvas_get_colors_at(cell_canvas_, 0, 0, &fg, &bg);
+  const Symbol symbol{chafa_canvas_get_char_at(cell_canvas_, 0, 0), chafa_colour(fg),
+                      chafa_colour(bg)};
+  if (symbol_cache_.size() >= symbol_cache_limit) symbol_cache_.clear();
+  symbol_cache_.emplace(key, symbol);
+  return symbol;
+}
+
+void SymbolRenderer::put(int row, int column, const Cell& cell, std::string& out) {
+  if (row >= rows_ || column >= columns_) return;
+  Cell& shown = screen_[std::size_t(row) * columns_ + column];
+  if (shown == cell) return;
+  shown = cell;
+  move_to(row, column, out);
+  const bool new_fg = cell.character != U' ' && cell.fg != current_fg_;
+  const bool new_bg = cell.bg != current_bg_;
+  if (new_fg || new_bg) {
+    out += "\x1b[";
+    if (new_fg) append_sgr_colour(out, mode_, cell.fg, false);
+    if (new_fg && new_bg) out += ';';
+    if (new_bg) append_sgr_colour(out, mode_, cell.bg, true);
+    out += 'm';
+    if (new_fg) current_fg_ = cell.fg;
+    current_bg_ = cell.bg;
+  }
+  append_utf8(out, cell.character);
+  // At the right edge the cursor waits to wrap; where it is then is not worth guessing.
+  if (++cursor_column_ >= columns_) cursor_row_ = -1;
+}
+
+void SymbolRenderer::move_to(int row, int column, std::string& out) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  char sequence[32];
+  if (row == cursor_row_ && column > cursor_column_ && column - cursor_column_ <= 4) {
+    if (rewrite_gap(row, column, out)) return;
+    std::snprintf(sequence, sizeof sequence, "\x1b[%dC", column - cursor_column_);
+  } else {
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
+  }
+  out += sequence;
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+// A short gap of cells that need no new colours is cheaper sent again than jumped over.
+bool SymbolRenderer::rewrite_gap(int row, int column, std::string& out) {
+  std::string gap;
+  for (int c = cursor_column_; c < column; ++c) {
+    const Cell& cell = screen_[std::size_t(row) * columns_ + c];
+    const bool same_colours =
+        cell.bg == current_bg_ && (cell.character == U' ' || cell.fg == current_fg_);
+    if (!same_colours || cell.character >= 0x80) return false;
+    gap += static_cast<char>(cell.character);
+  }
+  if (gap.size() > 3) return false;
+  out += gap;
+  cursor_column_ = column;
+  return true;
+}
+
+ImageRenderer::ImageRenderer(ChafaPixelMode pixel_mode, ChafaTermInfo* term_info)
+    : pixel_mode_(pixel_mode), term_info_(term_info), shown_(std::make_unique<Framebuffer>()) {}
+
+ImageRenderer::~ImageRenderer() {
+  if (canvas_) chafa_canvas_unref(canvas_);
+  chafa_term_info_unref(term_info_);
+}
+
+void ImageRenderer::render(const Framebuffer& frame, int columns, int rows, int cell_pixel_width,
+                           int cell_pixel_height, std::string& out) {
+  if (cell_pixel_width <= 0 || cell_pixel_height <= 0) {
+    cell_pixel_width = cell_width;
+    cell_pixel_height = cell_height;
+  }
+  // As large as fits, up to the screen's own size, keeping its shape.
+  const double scale = std::min({1.0, double(columns * cell_pixel_width) / screen_width,
+                                 double(rows * cell_pixel_height) / screen_height});
+  const int image_columns =
+      std::max(1, int(screen_width * scale + cell_pixel_width - 1) / cell_pixel_width);
+  const int image_rows =
+      std::max(1, int(screen_height * scale + cell_pixel_height - 1) / cell_pixel_height);
+  const int geometry[4] = {std::min(image_columns, columns), std::min(image_rows, rows),
+                           cell_pixel_width, cell_pixel_height};
+  if (!canvas_ || !std::equal(geometry, geometry + 4, geometry_)) {
+    std::copy(geometry, geometry + 4, geometry_);
+    if (canvas_) chafa_canvas_unref(canvas_);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, geometry[0], geometry[1]);
+    chafa_canvas_config_set_cell_geometry(config, cell_pixel_width, cell_pixel_height);
+    chafa_canvas_config_set_pixel_mode(config, pixel_mode_);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    shown_valid_ = false;
+    out += "\x1b[0m\x1b[2J";
+  }
+  if (shown_valid_ && same_pixels(frame, *shown_)) return;
+  frame_to_rgb(frame, rgb_);
+  chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), screen_width, screen_height,
+                               screen_width * 3);
+  GString* image = chafa_canvas_print(canvas_, term_info_);
+  append_leave(out);
+  out += "\x1b[H";
+  out.append(image->str, image->len);
+  g_string_free(image, TRUE);
+  *shown_ = frame;
+  shown_valid_ = true;
+}
+
+void ImageRenderer::append_leave(std::string& out) {
+  if (pixel_mode_ == CHAFA_PIXEL_MODE_KITTY) out += "\x1b_Ga=d\x1b\\";  // drop old images
+}
+
+}  // namespace boardvue::platform::terminal

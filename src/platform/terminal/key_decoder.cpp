@@ -1,0 +1,336 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace boardvue::platform::terminal {
+namespace {
+
+constexpr unsigned char ctrl_c = 3;
+constexpr unsigned char escape = 27;
+constexpr std::size_t max_params = 16;
+
+// The BIOS scan codes of Alt+a .. Alt+z.
+constexpr std::array<unsigned char, 26> alt_letters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                       31, 20, 22, 47, 17, 45, 21, 44};
+
+int alt_punctuation(unsigned char byte) {
+  switch (byte) {
+    case '-':
+      return 130;
+    case '=':
+      return 131;
+    case '[':
+      return 26;
+    case ']':
+      return 27;
+    case ';':
+      return 39;
+    case '\'':
+      return 40;
+    case '`':
+      return 41;
+    case '\\':
+      return 43;
+    case ',':
+      return 51;
+    case '.':
+      return 52;
+    case '/':
+      return 53;
+    case 8:
+    case 127:
+      return 14;  // Alt+Backspace
+    case 13:
+      return 28;  // Alt+Enter
+    default:
+      return -1;
+  }
+}
+
+// One key's scan codes alone and with Shift, Ctrl or Alt.
+struct ScanCodes {
+  int plain, shift, ctrl, alt;
+};
+
+constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, right{77, 77, 116, 157},
+    left{75, 75, 115, 155}, home{71, 71, 119, 151}, end{79, 79, 117, 159}, insert{82, 82, 146, 162},
+    del{83, 83, 147, 163}, page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161},
+    f11{133, 135, 137, 139}, f12{134, 136, 138, 140};
+
+constexpr ScanCodes function_key(int n) {  // F1 .. F10
+  return {58 + n, 83 + n, 93 + n, 103 + n};
+}
+
+// xterm's modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
+int with_modifier(const ScanCodes& key, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  if (bits & 4) return key.ctrl;
+  if (bits & 2) return key.alt;
+  if (bits & 1) return key.shift;
+  return key.plain;
+}
+
+const ScanCodes* tilde_key(int number) {
+  static constexpr std::array<ScanCodes, 10> f = {
+      function_key(1), function_key(2), function_key(3), function_key(4), function_key(5),
+      function_key(6), function_key(7), function_key(8), function_key(9), function_key(10)};
+  switch (number) {
+    case 1:
+    case 7:
+      return &home;
+    case 2:
+      return &insert;
+    case 3:
+      return &del;
+    case 4:
+    case 8:
+      return &end;
+    case 5:
+      return &page_up;
+    case 6:
+      return &page_down;
+    case 23:
+      return &f11;
+    case 24:
+      return &f12;
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) return &f[number - 11];
+  if (number >= 17 && number <= 21) return &f[number - 12];
+  return nullptr;
+}
+
+// The key of a final letter shared by "ESC [" and "ESC O" sequences.
+const ScanCodes* letter_key(unsigned char final_byte) {
+  static constexpr std::array<ScanCodes, 4> f = {function_key(1), function_key(2), function_key(3),
+                                                 function_key(4)};
+  switch (final_byte) {
+    case 'A':
+      return &up;
+    case 'B':
+      return &down;
+    case 'C':
+      return &right;
+    case 'D':
+      return &left;
+    case 'H':
+      return &home;
+    case 'F':
+      return &end;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return &f[final_byte - 'P'];
+    default:
+      return nullptr;
+  }
+}
+
+// The numbers of "1;5" as {1, 5}; missing ones are 1.
+std::array<int, 2> parse_params(const std::string& params) {
+  std::array<int, 2> numbers = {1, 1};
+  std::size_t index = 0;
+  int value = -1;
+  for (char c : params) {
+    if (c == ';') {
+      if (value >= 0 && index < numbers.size()) numbers[index] = value;
+      ++index;
+      value = -1;
+    } else if (value < 1000) {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+    }
+  }
+  if (value >= 0 && index < numbers.size()) numbers[index] = value;
+  return numbers;
+}
+
+unsigned char cp437_byte(char32_t code) {
+  for (int byte = 128; byte < 256; ++byte) {
+    if (cp437_unicode[byte] == code) return static_cast<unsigned char>(byte);
+  }
+  return '?';
+}
+
+}  // namespace
+
+unsigned char KeyDecoder::take() {
+  const unsigned char key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyDecoder::feed(unsigned char byte) {
+  switch (state_) {
+    case State::ground:
+      ground(byte);
+      break;
+    case State::escape:
+      after_escape(byte);
+      break;
+    case State::csi:
+    case State::csi_bracket:
+    case State::ss3:
+      in_sequence(byte);
+      break;
+    case State::utf8:
+      in_utf8(byte);
+      break;
+  }
+}
+
+void KeyDecoder::timeout() {
+  switch (state_) {
+    case State::escape:
+      keys_.push_back(escape);
+      break;
+    case State::csi:
+      if (params_.empty() && !not_a_key_) extended(26);  // Alt+[
+      break;
+    case State::ss3:
+      if (params_.empty() && !not_a_key_) extended(24);  // Alt+O
+      break;
+    default:
+      break;
+  }
+  state_ = State::ground;
+}
+
+void KeyDecoder::ground(unsigned char byte) {
+  if (byte == ctrl_c) {
+    interrupted_ = true;
+  } else if (byte == escape) {
+    state_ = State::escape;
+  } else if (byte == 127) {
+    keys_.push_back(8);
+  } else if (byte == 0) {
+    extended(3);  // Ctrl+@, as the PC gives it
+  } else if (byte < 0x80) {
+    keys_.push_back(byte);
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    state_ = State::utf8;
+    utf8_missing_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    utf8_code_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+  } else if (meta_digits_ && byte >= 0xB0 && byte <= 0xB9) {
+    alt_digit(byte - 0xB0);  // an 8-bit meta digit from a terminal without UTF-8
+  }
+}
+
+void KeyDecoder::after_escape(unsigned char byte) {
+  state_ = State::ground;
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::csi : State::ss3;
+    params_.clear();
+    not_a_key_ = false;
+  } else if (byte == escape) {
+    keys_.push_back(escape);
+    state_ = State::escape;
+  } else if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') {
+    extended(alt_letters[(byte | 0x20) - 'a']);
+  } else if (byte >= '0' && byte <= '9') {
+    alt_digit(byte - '0');
+  } else if (const int scan = alt_punctuation(byte); scan >= 0) {
+    extended(scan);
+  } else {
+    keys_.push_back(escape);
+    ground(byte);
+  }
+}
+
+void KeyDecoder::in_sequence(unsigned char byte) {
+  if (byte < 0x20) {  // a control byte cuts the sequence short
+    state_ = State::ground;
+    ground(byte);
+    return;
+  }
+  if (state_ == State::csi && byte == '[' && params_.empty()) {
+    state_ = State::csi_bracket;  // the Linux console's F1..F5
+    return;
+  }
+  if (state_ == State::csi_bracket) {
+    state_ = State::ground;
+    if (byte >= 'A' && byte <= 'E') extended(function_key(byte - 'A' + 1).plain);
+    return;
+  }
+  if ((byte >= '0' && byte <= '9') || byte == ';') {
+    if (params_.size() < max_params) {
+      params_ += static_cast<char>(byte);
+    } else {
+      not_a_key_ = true;
+    }
+    return;
+  }
+  // rxvt ends its Shift forms with '$'; other intermediates and private markers belong to
+  // sequences that are not keys.
+  if (byte < 0x40 && byte != '$') {
+    not_a_key_ = true;
+    return;
+  }
+  state_ = State::ground;
+  if (!not_a_key_) finish_sequence(byte);
+}
+
+void KeyDecoder::finish_sequence(unsigned char final_byte) {
+  const auto numbers = parse_params(params_);
+  const ScanCodes* key = letter_key(final_byte);
+  int modifier = numbers[1];
+  if (key && !params_.empty() && params_.find(';') == std::string::npos) {
+    modifier = numbers[0];  // "ESC O 5 H", "ESC [ 5 H"
+  }
+  if (!key) {
+    switch (final_byte) {
+      case '~':
+      case '$':
+        key = tilde_key(numbers[0]);
+        break;
+      case '^':
+      case '@':
+        key = tilde_key(numbers[0]);
+        modifier = 5;
+        break;
+      case 'Z':
+        extended(15);  // Shift+Tab
+        return;
+      default:
+        return;
+    }
+    if (final_byte == '$') modifier = 2;
+  }
+  if (key) extended(with_modifier(*key, modifier));
+}
+
+void KeyDecoder::in_utf8(unsigned char byte) {
+  if ((byte & 0xC0) != 0x80) {
+    state_ = State::ground;
+    ground(byte);
+    return;
+  }
+  utf8_code_ = (utf8_code_ << 6) | (byte & 0x3F);
+  if (--utf8_missing_ > 0) return;
+  state_ = State::ground;
+  character(utf8_code_);
+}
+
+void KeyDecoder::character(char32_t code) {
+  if (meta_digits_ && code >= 0xB0 && code <= 0xB9) {
+    alt_digit(static_cast<int>(code - 0xB0));
+  } else {
+    keys_.push_back(cp437_byte(code));
+  }
+}
+
+void KeyDecoder::extended(int scan_code) {
+  keys_.push_back(0);
+  keys_.push_back(static_cast<unsigned char>(scan_code));
+}
+
+// Alt+1 .. Alt+9 are 120 .. 128, Alt+0 is 129.
+void KeyDecoder::alt_digit(int digit) {
+  extended(digit == 0 ? 129 : 119 + digit);
+}
+
+}  // namespace boardvue::platform::terminal

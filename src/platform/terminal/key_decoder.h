@@ -1,0 +1,52 @@
+// What a terminal sends for a key, turned into the PC keyboard's bytes: an ordinary key is
+// its byte, an extended key 0 and then its scan code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace boardvue::platform::terminal {
+
+class KeyDecoder {
+ public:
+  // On key waits an 8-bit meta digit (xterm sends Alt+1 as "±") is Alt+digit; in a typed line
+  // it is the character it shows.
+  void set_meta_digits(bool on) { meta_digits_ = on; }
+
+  void feed(unsigned char byte);
+  // The terminal has been silent for a while: an open sequence is complete as it stands, so a
+  // lone Escape is the Escape key.
+  void timeout();
+
+  // A sequence is open and waits for more bytes or for the timeout.
+  bool pending() const { return state_ != State::ground; }
+  // Ctrl+C was typed.
+  bool interrupted() const { return interrupted_; }
+  bool empty() const { return keys_.empty(); }
+  unsigned char take();
+
+ private:
+  enum class State { ground, escape, csi, csi_bracket, ss3, utf8 };
+
+  void ground(unsigned char byte);
+  void after_escape(unsigned char byte);
+  void in_sequence(unsigned char byte);
+  void in_utf8(unsigned char byte);
+  void finish_sequence(unsigned char final_byte);
+  void character(char32_t code);
+  void extended(int scan_code);
+  void alt_digit(int digit);
+
+  State state_ = State::ground;
+  std::string params_;      // digits and ';' of a control sequence
+  bool not_a_key_ = false;  // a sequence of another kind (a reply, a private mode)
+  char32_t utf8_code_ = 0;
+  int utf8_missing_ = 0;
+  bool meta_digits_ = true;
+  bool interrupted_ = false;
+  std::deque<unsigned char> keys_;
+};
+
+}  // namespace boardvue::platform::terminal

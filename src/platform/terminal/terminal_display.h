@@ -1,0 +1,48 @@
+// The terminal display: text mode is the terminal itself, graphics mode its alternate screen
+// drawn with chafa, keys read from its escape sequences.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/terminal/frame_renderer.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace boardvue::platform::terminal {
+
+class TerminalDisplay : public Display {
+ public:
+  // The terminal must already be open (open_terminal).
+  explicit TerminalDisplay(std::unique_ptr<FrameRenderer> renderer);
+  ~TerminalDisplay() override;
+
+  void write_text(std::string_view text) override;
+  void clear_text() override;
+  std::optional<unsigned char> read_key(KeyRead kind) override;
+  std::optional<std::string> read_line() override;
+  bool enter_graphics() override;
+  void leave_graphics() override;
+  void present(const Framebuffer& frame) override;
+
+ private:
+  std::optional<unsigned char> next_key(bool meta_digits);
+  void draw(const Framebuffer& frame);
+
+  std::unique_ptr<FrameRenderer> renderer_;
+  KeyDecoder decoder_;
+  bool graphics_ = false;
+  const Framebuffer* last_frame_ = nullptr;
+  std::string frame_bytes_;
+};
+
+// The renderer BOARDVUE_TERMINAL_GRAPHICS (symbols, sixel or kitty) asks for, else the best
+// one chafa finds the terminal able to show; null with a reason for a value it does not know.
+std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error);
+
+// Opens the terminal on standard input and output and makes the display; null with a reason.
+Display* create_terminal_display(const char** error);
+
+}  // namespace boardvue::platform::terminal

@@ -1,0 +1,185 @@
+#include "platform/terminal/terminal_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace boardvue::platform::terminal {
+namespace {
+
+// Read by the signal handlers, so plain data set up before they are installed.
+int input = -1;
+int output = -1;
+termios saved_modes;
+volatile std::sig_atomic_t modes_saved = 0;
+volatile std::sig_atomic_t in_alternate_screen = 0;
+volatile std::sig_atomic_t resized = 0;
+// The resize handler writes a byte here, so that a key wait wakes even when the signal came
+// just before it began to wait.
+int wake_pipe[2] = {-1, -1};
+
+constexpr char restore_main[] = "\x1b[0m\x1b[?25h";
+constexpr char restore_alternate[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+void write_raw(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t done = ::write(output, bytes, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    bytes += done;
+    length -= std::size_t(done);
+  }
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  resized = 1;
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void on_fatal_signal(int signal_number) {
+  const int saved_errno = errno;
+  restore_terminal();
+  errno = saved_errno;
+  // The handler was reset to the default, so this ends the program as the signal would have.
+  std::raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction previous {};
+  if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+    return;  // the user asked for it to be ignored (nohup)
+  }
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+bool open_terminal(int input_fd, int output_fd, const char** error) {
+  if (!::isatty(input_fd) || !::isatty(output_fd)) {
+    *error = "standard input and output are not a terminal";
+    return false;
+  }
+  termios modes;
+  if (::tcgetattr(input_fd, &modes) != 0) {
+    *error = "the terminal's modes cannot be read";
+    return false;
+  }
+  input = input_fd;
+  output = output_fd;
+  saved_modes = modes;
+  modes_saved = 1;
+  modes.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  modes.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_oflag &= ~tcflag_t(OPOST);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  if (::tcsetattr(input_fd, TCSANOW, &modes) != 0) {
+    modes_saved = 0;
+    *error = "the terminal cannot be put in raw mode";
+    return false;
+  }
+  return true;
+}
+
+void restore_terminal() {
+  if (!modes_saved) return;
+  modes_saved = 0;
+  if (in_alternate_screen) {
+    write_raw(restore_alternate, sizeof restore_alternate - 1);
+  } else {
+    write_raw(restore_main, sizeof restore_main - 1);
+  }
+  in_alternate_screen = 0;
+  ::tcsetattr(input, TCSANOW, &saved_modes);
+}
+
+void install_terminal_guards() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restore_terminal);
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    install(signal_number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+  }
+  for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    install(signal_number, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+  }
+  watch_resizes();
+}
+
+void watch_resizes() {
+  if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+  }
+  install(SIGWINCH, on_resize, SA_RESTART);
+}
+
+void set_alternate_screen(bool on) {
+  in_alternate_screen = on ? 1 : 0;
+}
+
+bool take_resize() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+TerminalSize terminal_size() {
+  TerminalSize size;
+  winsize window{};
+  if (::ioctl(output, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size.columns = window.ws_col;
+    size.rows = window.ws_row;
+    if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
+      size.cell_pixel_width = window.ws_xpixel / window.ws_col;
+      size.cell_pixel_height = window.ws_ypixel / window.ws_row;
+    }
+  }
+  return size;
+}
+
+ReadResult read_input(unsigned char* buffer, int size, int timeout_ms, int& count) {
+  count = 0;
+  pollfd waiting[2] = {{input, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  const int ready = ::poll(waiting, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? ReadResult::interrupted : ReadResult::ended;
+  if (ready == 0) return ReadResult::timeout;
+  if (wake_pipe[0] >= 0 && (waiting[1].revents & POLLIN)) {
+    char drained[64];
+    while (::read(wake_pipe[0], drained, sizeof drained) > 0) {
+    }
+    return ReadResult::interrupted;
+  }
+  const ssize_t got = ::read(input, buffer, std::size_t(size));
+  if (got < 0) {
+    if (errno == EINTR) return ReadResult::interrupted;
+    if (errno == EAGAIN) return ReadResult::timeout;
+    return ReadResult::ended;
+  }
+  if (got == 0) return ReadResult::ended;
+  count = int(got);
+  return ReadResult::bytes;
+}
+
+void write_output(std::string_view bytes) {
+  write_raw(bytes.data(), bytes.size());
+}
+
+}  // namespace boardvue::platform::terminal

@@ -1,0 +1,197 @@
+#include "platform/terminal/terminal_display.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/terminal/terminal_io.h"
+#include "terminal/terminal_model.h"
+
+namespace boardvue::platform::terminal {
+namespace {
+
+// The display on one end of a pseudo-terminal; the test types and reads on the other.
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 35;
+    ::ioctl(slave_, TIOCSWINSZ, &size);
+    ASSERT_EQ(::tcgetattr(slave_, &original_), 0);
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      while (!stop_reading_) {
+        pollfd ready{master_, POLLIN, 0};
+        if (::poll(&ready, 1, 20) <= 0) continue;
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got <= 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+    const char* error = nullptr;
+    ASSERT_TRUE(open_terminal(slave_, slave_, &error)) << error;
+    display_ =
+        std::make_unique<TerminalDisplay>(std::make_unique<SymbolRenderer>(ColourMode::ansi16));
+  }
+
+  void TearDown() override {
+    display_.reset();
+    hang_up();
+    ::close(slave_);
+  }
+
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  // Closes our end; the reader stops first, since a read in progress would keep it open.
+  void hang_up() {
+    stop_reading_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  // What the display wrote, once it has been quiet for a moment.
+  std::string output() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+  void forget_output() {
+    output();
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_.clear();
+  }
+  termios modes() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios original_{};
+  std::unique_ptr<TerminalDisplay> display_;
+  std::thread reader_;
+  std::atomic<bool> stop_reading_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(TerminalDisplayTest, KeysArriveAsPcBytes) {
+  type("d\x1b[B\xc2\xb1\x1b[1;5H");
+  EXPECT_EQ(display_->read_key(KeyRead::first), 'd');
+  EXPECT_EQ(display_->read_key(KeyRead::first), 0);
+  EXPECT_EQ(display_->read_key(KeyRead::scan_code), 80);
+  EXPECT_EQ(display_->read_key(KeyRead::first), 0);
+  EXPECT_EQ(display_->read_key(KeyRead::scan_code), 120);
+  EXPECT_EQ(display_->read_key(KeyRead::first), 0);
+  EXPECT_EQ(display_->read_key(KeyRead::scan_code), 119);
+  // A lone Escape is known once the terminal stays silent.
+  type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(display_->read_key(KeyRead::first), 27);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+}
+
+TEST_F(TerminalDisplayTest, TypedLinesAreEchoedAndEdited) {
+  type(
+      "ab\x7f"
+      "c\xc2\xb1\x1b[A\r");
+  EXPECT_EQ(display_->read_line(), "ac\xf1");
+  EXPECT_EQ(output(), "ab\b \bc\u00B1\r\n");
+  type("\x7fq\n");
+  EXPECT_EQ(display_->read_line(), "q");
+}
+
+TEST_F(TerminalDisplayTest, CtrlCAndAHangUpEndTheInput) {
+  type("x\x03");
+  EXPECT_EQ(display_->read_line(), std::nullopt);
+  type("\x03");
+  EXPECT_EQ(display_->read_key(KeyRead::first), std::nullopt);
+}
+
+TEST_F(TerminalDisplayTest, AHangUpEndsTheInput) {
+  hang_up();
+  EXPECT_EQ(display_->read_key(KeyRead::first), std::nullopt);
+}
+
+TEST_F(TerminalDisplayTest, TextIsCodePage437AndLinesStartAtColumnOne) {
+  display_->write_text("Error\n\xb3");
+  display_->clear_text();
+  EXPECT_EQ(output(), "Error\r\n\u2502\x1b[0m\x1b[H\x1b[2J");
+}
+
+TEST_F(TerminalDisplayTest, RawWhileOpenAndRestoredAfterwards) {
+  EXPECT_EQ(modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
+  ASSERT_TRUE(display_->enter_graphics());
+  display_.reset();
+  const termios after = modes();
+  EXPECT_EQ(after.c_lflag, original_.c_lflag);
+  EXPECT_EQ(after.c_iflag, original_.c_iflag);
+  EXPECT_EQ(after.c_oflag, original_.c_oflag);
+  const std::string out = output();
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(out.rfind("\x1b[?25h"), std::string::npos);
+  restore_terminal();  // a second restore (the exit handler's) changes nothing
+  EXPECT_EQ(modes().c_lflag, original_.c_lflag);
+}
+
+TEST_F(TerminalDisplayTest, GraphicsAreDrawnOnTheAlternateScreen) {
+  ASSERT_TRUE(display_->enter_graphics());
+  Framebuffer frame;
+  frame.put_char(2, 60, 'M', 2, 0);
+  display_->present(frame);
+  const std::string entered = output();
+  const std::size_t alternate = entered.find("\x1b[?1049h");
+  ASSERT_NE(alternate, std::string::npos);
+  testing::TerminalModel model(100, 35);
+  model.apply(entered.substr(alternate + 8));
+  EXPECT_EQ(model.at(1, 59), (testing::ModelCell{U'M', 2, 0}));
+
+  forget_output();
+  display_->present(frame);
+  EXPECT_EQ(output(), "");
+  display_->leave_graphics();
+  EXPECT_EQ(output(), "\x1b[0m\x1b[?25h\x1b[?1049l");
+}
+
+TEST_F(TerminalDisplayTest, AResizeDuringAKeyWaitRedrawsTheScreen) {
+  watch_resizes();
+  ASSERT_TRUE(display_->enter_graphics());
+  Framebuffer frame;
+  frame.put_char(1, 1, 'A', 15, 0);
+  display_->present(frame);
+  forget_output();
+  std::optional<unsigned char> key;
+  std::thread waiting([&] { key = display_->read_key(KeyRead::first); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  winsize size{};
+  size.ws_col = 90;
+  size.ws_row = 32;
+  ::ioctl(slave_, TIOCSWINSZ, &size);
+  ::kill(::getpid(), SIGWINCH);
+  const std::string redrawn = output();
+  type("k");
+  waiting.join();
+  EXPECT_EQ(key, 'k');
+  EXPECT_EQ(redrawn.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  testing::TerminalModel model(90, 32);
+  model.apply(redrawn);
+  EXPECT_EQ(model.at(0, 0).character, U'A');
+}
+
+}  // namespace
+}  // namespace boardvue::platform::terminal

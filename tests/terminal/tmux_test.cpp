@@ -1,0 +1,184 @@
+// The program in a real terminal: a detached tmux pane, driven by its keys and read from its
+// screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/harness.h"
+
+namespace boardvue::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// Whether `stty -a` output shows the flag set: the word alone, not with '-' before it.
+bool flag_set(const std::string& stty, const std::string& flag) {
+  for (std::size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    const bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    const std::size_t end = at + flag.size();
+    const bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+bool have_tmux() {
+  return std::system("tmux -V >/dev/null 2>&1") == 0;
+}
+
+// One tmux server of our own, with one 100x35 pane running `script`.
+class Pane {
+ public:
+  explicit Pane(const fs::path& script) {
+    static int count = 0;
+    socket_ = "boardvue-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    tmux("-f /dev/null new-session -d -x 100 -y 35 'sh " + script.string() + "'");
+  }
+  ~Pane() { tmux("kill-server"); }
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
+
+  void keys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
+  void resize(int columns, int rows) {
+    tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+  std::string screen() { return tmux("capture-pane -p -N -t 0"); }
+  std::string query(const std::string& format) {
+    return tmux("display-message -p -t 0 '" + format + "'");
+  }
+
+  // Waits until the screen shows `text`; false after a few seconds without it.
+  bool shows(const std::string& text) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+ private:
+  std::string tmux(const std::string& arguments) {
+    return run_command("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  }
+  std::string socket_;
+};
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const auto& entry : fs::directory_iterator(BOARDVUE_GAMES_DIR)) {
+      fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
+    }
+    dir_.write("bad.chx", "1. e4 Zz5\n2. Nf3 Nc6\n");
+  }
+
+  // A script that runs `run` with the terminal display, then shows the terminal's state.
+  fs::path script(const std::string& run, const std::string& env = "TERM=xterm-256color") {
+    return dir_.write(
+        "run.sh", "cd '" + dir_.path().string() + "'\n" +
+                      "export BOARDVUE_DISPLAY=terminal BOARDVUE_TERMINAL_GRAPHICS=symbols " + env +
+                      "\n" + run + "\necho \"ended with $?\"\nstty -a\nsleep 60\n");
+  }
+
+  // After the program: line mode and echo back, the main screen and the cursor shown.
+  void expect_terminal_restored(Pane& pane, const std::string& status) {
+    ASSERT_TRUE(pane.shows("ended with " + status)) << pane.screen();
+    const std::string screen = pane.screen();
+    for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
+      EXPECT_TRUE(flag_set(screen, flag)) << flag << "\n" << screen;
+    }
+    EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1\n");
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(TerminalInTmux, ReplaysAGameAndLeavesTheTerminalAsItWas) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx", "COLORTERM=truecolor"));
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  EXPECT_TRUE(pane.shows(" WHITEs Move "));
+  EXPECT_TRUE(pane.shows(".......START......."));
+  EXPECT_TRUE(pane.shows("* Paris Opera 1858"));
+  EXPECT_TRUE(pane.shows("Morphy - Duke Karl & Count Isouard"));
+  EXPECT_EQ(pane.query("#{alternate_on}"), "1\n");
+
+  pane.keys("Down Down");  // the comment, then White's first move
+  ASSERT_TRUE(pane.shows(" BLACKs Move ")) << pane.screen();
+  EXPECT_TRUE(pane.shows(" Pe2-e4 "));
+  pane.keys("u");
+  EXPECT_TRUE(pane.shows(" WHITEs Move ")) << pane.screen();
+
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows("M A I N   M E N U")) << pane.screen();
+  EXPECT_EQ(pane.query("#{alternate_on}"), "0\n");
+
+  // A game with a move that cannot be read: it is marked, the next key returns to the menu.
+  pane.keys("b a d BSpace d Enter");
+  ASSERT_TRUE(pane.shows("1 e4 Zz5")) << pane.screen();
+  pane.keys("Down Down Down");
+  EXPECT_TRUE(pane.shows("1 e4 Zz5      <-ERR1")) << pane.screen();
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows("M A I N   M E N U")) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramWithStatusZero) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"));
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  pane.keys("C-c");
+  expect_terminal_restored(pane, "0");
+}
+
+class KilledInTmux : public TerminalInTmux, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledInTmux, TheTerminalIsRestoredAndTheSignalKills) {
+  // The inner shell leaves its process id behind and becomes the program.
+  Pane pane(script(std::string("sh -c 'echo $$ > pid; exec \"") + BOARDVUE_EXE + "\" opera.chx'"));
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  const pid_t pid = std::stoi(read_file(dir_.path() / "pid"));
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
+  expect_terminal_restored(pane, std::to_string(128 + GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledInTmux,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT));
+
+TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"));
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  pane.resize(70, 24);
+  ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("M O V E S"), std::string::npos);
+  pane.resize(100, 35);
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Enlarge"), std::string::npos);
+  // Escape alone: followed at once by a letter it would be that letter with Alt.
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows("M A I N   M E N U")) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+}  // namespace
+}  // namespace boardvue::testing
