@@ -39,9 +39,7 @@ inline void show_replay_screen() {
   if (!platform::graphics_on()) enter_graphics();
   draw_screen();
   draw_all_pieces();
-  std::snprintf(played_moves[0].text, sizeof played_moves[0].text, "%s", dummy_entry);
-  played_count = 1;
-  played_top = 0;
+  start_played_moves();
 }
 
 inline bool can_step_forward() {

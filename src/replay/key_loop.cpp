@@ -33,13 +33,6 @@ void read_extended_key() {
   last_extended_key = static_cast<signed char>(platform::read_scan_code());
 }
 
-void start_played_moves() {
-  static_assert(sizeof dummy_entry <= sizeof(PlayedMove::text));
-  std::memcpy(played_moves[0].text, dummy_entry, sizeof dummy_entry);
-  played_count = 1;
-  played_top = 0;
-}
-
 // True when the step ends the replay at once.
 bool act_on_key() {
   switch (last_key) {
@@ -73,6 +66,13 @@ bool act_on_extended_key() {
 }
 
 }  // namespace
+
+void start_played_moves() {
+  static_assert(sizeof dummy_entry <= sizeof(PlayedMove::text));
+  std::memcpy(played_moves[0].text, dummy_entry, sizeof dummy_entry);
+  played_count = 1;
+  played_top = 0;
+}
 
 void replay_loop() {
   start_played_moves();

@@ -50,9 +50,7 @@ std::vector<std::string> replay(const std::string& name) {
   enter_graphics();
   draw_screen();
   draw_all_pieces();
-  std::snprintf(played_moves[0].text, sizeof played_moves[0].text, "%s", dummy_entry);
-  played_count = 1;
-  played_top = 0;
+  start_played_moves();
   for (int step = 0; step < 400 && replay_stop != 'y' && error_flag == 'n'; ++step) step_forward();
   EXPECT_EQ(error_flag, 'n') << name << ": code " << error_code;
   EXPECT_EQ(replay_stop, 'y') << name << " did not reach the end";
