@@ -1,0 +1,24 @@
+// Forsyth-Edwards Notation: a position as one line of text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chess/position.h"
+
+namespace boardvue::chess {
+
+struct FenResult {
+  bool ok = false;
+  Position position;
+  std::string error;  // why the text was refused
+};
+
+// The move counters may be left out. Castling rights that the pieces do not allow are dropped;
+// an en passant square that no pawn can just have passed is refused.
+FenResult parse_fen(std::string_view text);
+std::string to_fen(const Position& p);
+
+inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace boardvue::chess

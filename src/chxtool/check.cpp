@@ -1,0 +1,89 @@
+// chxtool check: each game file replayed to its end, with what the replay screen cannot tell.
+#include <iostream>
+
+#include "chess/legality.h"
+#include "chxtool/commands.h"
+#include "chxtool/replay.h"
+
+namespace boardvue::chxtool {
+
+using chess::Colour;
+using chess::Position;
+
+namespace {
+
+bool is_edge_null(const Replay& r, std::size_t i) {
+  const DecodedMove& m = r.moves[i];
+  if (!m.null_move()) return false;
+  if (i == 0 && m.side == 'W') return true;  // a game that Black begins
+  for (std::size_t k = i; k < r.moves.size(); ++k) {
+    if (!r.moves[k].null_move()) return false;
+  }
+  return true;  // the last move line has no move for Black
+}
+
+// Warnings for the decoded moves that chess does not allow. The board is taken from the
+// replay before every move, so one illegal move does not hide what follows it.
+void warn_illegal_moves(const std::string& name, const Replay& r) {
+  Position p = starting_position(r);
+  for (std::size_t i = 0; i < r.moves.size(); ++i) {
+    const DecodedMove& m = r.moves[i];
+    Position before = p;
+    before.side_to_move = m.side == 'W' ? Colour::white : Colour::black;
+    for (int s = 0; s < 64; ++s) {
+      const auto square = chess::Square::at_index(s);
+      before.put(square, m.board.at(square));
+    }
+    p = before;
+    chess::Move legal;
+    if (is_edge_null(r, i)) {
+      p.side_to_move = chess::opposite(before.side_to_move);
+      continue;
+    }
+    if (!m.null_move() && legal_move_for(before, m, legal)) {
+      p.play(legal);
+      continue;
+    }
+    const chess::Move made = m.move();
+    std::cout << name << ":" << m.file_line << ": warning: " << (m.side == 'W' ? "White" : "Black")
+              << "'s " << long_form(m) << " is not legal: " << chess::why_illegal(before, made)
+              << "\n";
+    if (made.is_castle()) {
+      p.lose_castling_rights(chess::Square(4, before.side_to_move == Colour::white ? 0 : 7));
+    } else {
+      p.lose_castling_rights(made.from);
+      p.lose_castling_rights(made.to);
+    }
+    p.en_passant = chess::Square();
+    p.side_to_move = chess::opposite(before.side_to_move);
+  }
+}
+
+}  // namespace
+
+int run_check(const Arguments& args) {
+  if (args.files.empty()) {
+    std::cerr << "chxtool check: name at least one game file (see chxtool check --help)\n";
+    return exit_usage;
+  }
+  int status = exit_ok;
+  for (const std::string& name : args.files) {
+    const Replay r = replay_game_file(name);
+    if (r.status == Replay::Status::missing) {
+      std::cout << name << ": error: cannot read the file\n";
+      status = exit_failed;
+      continue;
+    }
+    warn_illegal_moves(name, r);
+    if (r.status == Replay::Status::ok) {
+      std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
+      continue;
+    }
+    std::cout << name << ":" << r.error_line << ": error " << r.error_code << ": "
+              << error_meaning(r.error_code) << "\n";
+    status = exit_failed;
+  }
+  return status;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,275 @@
+// chxtool export: a game file replayed with the program's own decoder, written as PGN.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "chess/fen.h"
+#include "chess/legality.h"
+#include "chess/movegen.h"
+#include "chess/san.h"
+#include "chxtool/commands.h"
+#include "chxtool/pgn.h"
+#include "chxtool/replay.h"
+#include "platform/files.h"
+
+namespace boardvue::chxtool {
+
+using chess::Colour;
+using chess::Position;
+
+namespace {
+
+constexpr std::size_t line_width = 79;
+
+bool is_result(const std::string& s) {
+  return s == "1-0" || s == "0-1" || s == "1/2-1/2";
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+struct Tags {
+  std::string event = "?", white = "?", black = "?", date = "????.??.??";
+};
+
+bool is_year(const std::string& s, std::size_t at) {
+  return s.size() == at + 4 && s.find_first_not_of("0123456789", at) == std::string::npos;
+}
+
+// The title line reads "White - Black, year" when the game file was made by import; a year
+// at the end of any other title is still its date.
+Tags tags_from_title(std::string title) {
+  Tags t;
+  if (title.size() >= 5 && is_year(title, title.size() - 4) &&
+      (title[title.size() - 5] == ' ' || title[title.size() - 5] == ',')) {
+    t.date = title.substr(title.size() - 4) + ".??.??";
+    if (title.size() >= 6 && title.compare(title.size() - 6, 2, ", ") == 0) {
+      title = trim(title.substr(0, title.size() - 6));
+    }
+  }
+  const std::size_t dash = title.find(" - ");
+  if (dash == std::string::npos) {
+    if (!title.empty()) t.event = title;
+    return t;
+  }
+  t.white = trim(title.substr(0, dash));
+  t.black = trim(title.substr(dash + 3));
+  if (t.white.empty()) t.white = "?";
+  if (t.black.empty()) t.black = "?";
+  return t;
+}
+
+// A comment line of the game file as PGN comment text.
+std::string comment_text(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = raw.empty() ? 0 : 1; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c < 32 || c == 127) continue;
+    out += c == '}' ? ')' : static_cast<char>(c);
+  }
+  return trim(out);
+}
+
+// Movetext, wrapped into lines of at most 79 characters.
+class Movetext {
+ public:
+  void add(const std::string& token) {
+    if (!line_.empty() && line_.size() + 1 + token.size() > line_width) {
+      text_ += line_ + "\n";
+      line_.clear();
+    }
+    line_ += (line_.empty() ? "" : " ") + token;
+  }
+  void comment(const std::string& text) {
+    if (text.empty()) return;
+    add("{" + text + "}");
+    after_comment_ = true;
+  }
+  void move(const Position& p, const std::string& san) {
+    const std::string n = std::to_string(p.fullmove_number);
+    if (p.side_to_move == Colour::white) {
+      add(n + ". " + san);
+    } else {
+      add(after_comment_ || first_ ? n + "... " + san : san);
+    }
+    first_ = after_comment_ = false;
+  }
+  std::string finish(const std::string& result) {
+    add(result);
+    return text_ + line_ + "\n";
+  }
+
+ private:
+  std::string text_, line_;
+  bool first_ = true, after_comment_ = false;
+};
+
+class Exporter {
+ public:
+  explicit Exporter(const Replay& r) : r_(r) {}
+
+  // The PGN text; `problem` names where the replay stops or goes beyond the rules.
+  std::string pgn(std::string& problem) {
+    Position p = starting_position(r_);
+    const Position start = p;
+    std::size_t first = 0, last = r_.moves.size();
+    if (p.side_to_move == Colour::black && !r_.moves.empty()) first = 1;
+    while (last > first && r_.moves[last - 1].null_move()) --last;
+    for (std::size_t i = first; i < last && problem.empty(); ++i) {
+      const DecodedMove& m = r_.moves[i];
+      flush_comments(m.game_line);
+      chess::Move legal;
+      if (m.null_move() && (m.side == 'W') == (p.side_to_move == Colour::white)) {
+        legal = {chess::Square(), chess::Square(), chess::PieceType::none,
+                 chess::MoveKind::null_move};
+      } else if (!legal_move_for(p, m, legal)) {
+        problem = illegal(p, m);
+        break;
+      }
+      text_.move(p, chess::to_san(p, legal));
+      p.play(legal);
+    }
+    std::string result = "*";
+    if (problem.empty() && r_.status == Replay::Status::move_error) {
+      problem = "error " + std::to_string(r_.error_code) + ": " + error_meaning(r_.error_code);
+      text_.comment("the replay stops here with " + problem);
+      problem = std::to_string(r_.error_line) + ": " + problem;
+    } else if (problem.empty()) {
+      flush_comments(static_cast<int>(r_.game_lines.size()));
+      result = final_result(p, last);
+    }
+    return tags(start, result) + "\n" + text_.finish(result);
+  }
+
+ private:
+  std::string illegal(const Position& p, const DecodedMove& m) {
+    chess::Position before = p;
+    before.side_to_move = m.side == 'W' ? Colour::white : Colour::black;
+    std::string why = chess::why_illegal(before, m.move());
+    if (why.empty()) why = "it is played out of turn";
+    const std::string side = m.side == 'W' ? "White's " : "Black's ";
+    text_.comment("the replay goes on with " + side + long_form(m) +
+                  ", which is not legal: " + why);
+    return std::to_string(m.file_line) + ": " + side + long_form(m) + " is not legal: " + why;
+  }
+
+  bool is_result_comment(int line) const {
+    return line > r_.last_move_line && is_result(comment_text(r_.lines.raw_text[line]));
+  }
+
+  // Comment lines of the file before the given game line, joined into one comment each run.
+  void flush_comments(int before) {
+    std::string run;
+    for (; next_comment_ < before && next_comment_ < static_cast<int>(r_.game_lines.size());
+         ++next_comment_) {
+      const int i = next_comment_;
+      const bool from_file = r_.lines.file_line[i] != 0 && r_.game_lines[i][0] == '*';
+      if (!from_file || is_result_comment(i)) continue;
+      const std::string text = comment_text(r_.lines.raw_text[i]);
+      if (!text.empty()) run += (run.empty() ? "" : " ") + text;
+    }
+    text_.comment(run);
+  }
+
+  // What the file says (a result for Black's missing last move, or a result comment after the
+  // last move), else what the final position says.
+  std::string final_result(const Position& p, std::size_t last) const {
+    const int line = r_.last_move_line;
+    if (last < r_.moves.size() && r_.moves.back().game_line == line) {
+      std::istringstream words(r_.game_lines[static_cast<std::size_t>(line)]);
+      std::string number, white, black;
+      words >> number >> white >> black;
+      if (is_result(black)) return black;
+    }
+    for (int i = line + 1; i < static_cast<int>(r_.game_lines.size()); ++i) {
+      if (r_.lines.file_line[i] != 0 && is_result_comment(i)) {
+        return comment_text(r_.lines.raw_text[i]);
+      }
+    }
+    if (chess::is_checkmate(p)) return p.side_to_move == Colour::white ? "0-1" : "1-0";
+    if (chess::is_stalemate(p)) return "1/2-1/2";
+    return "*";
+  }
+
+  std::string tags(const Position& start, const std::string& result) const {
+    const Tags t = tags_from_title(r_.lines.title);
+    std::string out;
+    const auto tag = [&](const char* name, const std::string& value) {
+      out += std::string("[") + name + " " + pgn_quote(value) + "]\n";
+    };
+    tag("Event", t.event);
+    tag("Site", "?");
+    tag("Date", t.date);
+    tag("Round", "?");
+    tag("White", t.white);
+    tag("Black", t.black);
+    tag("Result", result);
+    if (start != Position::start()) {
+      tag("SetUp", "1");
+      tag("FEN", chess::to_fen(start));
+    }
+    return out;
+  }
+
+  const Replay& r_;
+  Movetext text_;
+  int next_comment_ = 0;
+};
+
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int run_export(const Arguments& args) {
+  if (args.files.empty()) {
+    std::cerr << "chxtool export: name at least one game file (see chxtool export --help)\n";
+    return exit_usage;
+  }
+  int status = exit_ok;
+  for (const std::string& file : args.files) {
+    const Replay r = replay_game_file(file);
+    if (r.status == Replay::Status::missing) {
+      std::cerr << file << ": cannot read the file\n";
+      status = exit_failed;
+      continue;
+    }
+    if (r.status == Replay::Status::load_error) {
+      std::cerr << file << ":" << r.error_line << ": error " << r.error_code << ": "
+                << error_meaning(r.error_code) << "\n";
+      status = exit_failed;
+      continue;
+    }
+    std::string problem;
+    const std::string pgn = Exporter(r).pgn(problem);
+    if (!problem.empty()) {
+      std::cerr << file << ":" << problem << "\n";
+      status = exit_failed;
+    }
+    if (args.out.empty()) {
+      std::cout << pgn << (&file != &args.files.back() ? "\n" : "");
+      continue;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(args.out, failed);
+    const auto path =
+        std::filesystem::path(args.out) / (std::filesystem::path(file).stem().string() + ".pgn");
+    if (!args.force && std::filesystem::exists(path)) {
+      std::cerr << path.string() << " exists (--force replaces it)\n";
+      status = exit_failed;
+    } else if (!write_file(path, pgn)) {
+      std::cerr << "cannot write " << path.string() << "\n";
+      status = exit_failed;
+    }
+  }
+  return status;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,423 @@
+#include "chxtool/import.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "chess/fen.h"
+#include "chess/movegen.h"
+#include "chess/san.h"
+#include "chxtool/commands.h"
+#include "chxtool/replay.h"
+#include "chxtool/words.h"
+#include "platform/files.h"
+
+namespace boardvue::chxtool {
+
+using chess::Colour;
+using chess::Move;
+using chess::MoveKind;
+using chess::Position;
+
+namespace {
+
+constexpr std::size_t title_limit = 36;
+constexpr std::size_t short_line_limit = 17;  // and the line end: the loader's short form
+constexpr std::size_t comment_width = 17;     // after "* ": the 19 characters of a game line
+constexpr std::size_t max_comment_lines = 8;
+constexpr int max_move_lines = 148;
+constexpr int max_stored_lines = 149;  // when the first stored line is a comment
+constexpr std::size_t base_limit = 7;
+
+// Latin-1 letters and Latin Extended-A, U+00C0 to U+017F, without their accents.
+constexpr char latin_letters[] =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNn"
+    "OoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+bool known(const std::string& tag) {
+  return !tag.empty() && tag != "?";
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string surname(const std::string& name) {
+  return trim(name.substr(0, name.find(',')));
+}
+
+std::string players(const std::string& white, const std::string& black, std::size_t room) {
+  const std::string joined = white + " - " + black;
+  if (joined.size() <= room) return joined;
+  const std::size_t names = room > 3 ? room - 3 : 0;
+  std::size_t w = std::min(white.size(), names / 2);
+  const std::size_t b = std::min(black.size(), names - w);
+  w = std::min(white.size(), names - b);
+  return trim(white.substr(0, w)) + " - " + trim(black.substr(0, b));
+}
+
+std::string collapse_spaces(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  return trim(out);
+}
+
+// Words wrapped into lines of `width`; a longer word is cut.
+std::vector<std::string> wrap(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word, line;
+  while (words >> word) {
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(line);
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+      line.clear();
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string without(std::string s, char c) {
+  s.erase(std::remove(s.begin(), s.end(), c), s.end());
+  return s;
+}
+
+// One move pair per line, short enough for the loader's short form: the dot goes first,
+// then the check marks, then the capture marks (the reader drops both anyway).
+std::string move_line(int number, const std::string& white, const std::string& black) {
+  const std::string words = black.empty() ? white : white + " " + black;
+  const std::string n = std::to_string(number);
+  for (const std::string& line : {n + ". " + words, n + " " + words, n + " " + without(words, '+'),
+                                  n + " " + without(without(words, '+'), 'x')}) {
+    if (line.size() <= short_line_limit) return line;
+  }
+  return n + " " + without(without(words, '+'), 'x');
+}
+
+std::string move_label(const Position& p, const std::string& text) {
+  return std::to_string(p.fullmove_number) + (p.side_to_move == Colour::white ? ". " : "... ") +
+         text;
+}
+
+bool en_passant_possible(const Position& p) {
+  for (const Move& m : chess::legal_moves(p)) {
+    if (m.kind == MoveKind::en_passant) return true;
+  }
+  return false;
+}
+
+struct MovePair {
+  int number = 0;
+  std::string white, black;
+};
+
+class Composer {
+ public:
+  explicit Composer(const PgnGame& game) : game_(game) {}
+
+  ComposedGame compose() {
+    out_.ok = game_.error.empty() ? start() : fail(game_.error);
+    for (std::size_t i = 0; out_.ok && i < game_.moves.size(); ++i) out_.ok = play(game_.moves[i]);
+    if (out_.ok) finish();
+    return out_;
+  }
+
+ private:
+  bool fail(const std::string& problem) {
+    out_.problem = problem;
+    return false;
+  }
+
+  bool start() {
+    const std::string fen = game_.tag("FEN");
+    position_ = Position::start();
+    model_ = DecoderModel::standard();
+    if (fen.empty()) return game_.tag("SetUp") == "1" ? fail("a SetUp tag without a FEN") : true;
+    const chess::FenResult r = chess::parse_fen(fen);
+    if (!r.ok) return fail("the FEN cannot be read: " + r.error);
+    // The normal start needs no setup block, whoever is to move.
+    Position placement = r.position;
+    placement.side_to_move = Colour::white;
+    placement.castling = position_.castling;
+    placement.en_passant = chess::Square();
+    placement.halfmove_clock = position_.halfmove_clock;
+    placement.fullmove_number = position_.fullmove_number;
+    position_ = r.position;
+    if (placement == Position::start()) return true;
+    if (position_.castling != 0) {
+      return fail("at the start: a game file cannot hold the castling rights of the FEN");
+    }
+    if (position_.en_passant.valid() && en_passant_possible(position_)) {
+      return fail("at the start: a game file cannot hold the en passant square of the FEN");
+    }
+    position_.en_passant = chess::Square();
+    std::string cannot_hold;
+    model_ = DecoderModel::setup(position_, records_, cannot_hold);
+    if (!cannot_hold.empty()) return fail("at the start: a game file cannot hold " + cannot_hold);
+    setup_ = true;
+    return true;
+  }
+
+  bool play(const PgnMove& token) {
+    const chess::SanResult san = chess::parse_san(position_, token.text);
+    const std::string label = move_label(position_, token.text);
+    if (!san.ok) return fail(label + ": " + san.error);
+    if (position_.side_to_move == Colour::black && pairs_.empty()) {
+      // The replay always begins with White: White's king stands still first.
+      Position white_to_move = position_;
+      white_to_move.side_to_move = Colour::white;
+      pairs_.push_back({position_.fullmove_number, "K", ""});
+      out_.entries.push_back(model_.write_null(white_to_move).entry);
+    }
+    WrittenMove written;
+    if (san.move.kind == MoveKind::null_move) {
+      written = model_.write_null(position_);
+    } else {
+      std::string cannot_hold;
+      written = model_.write(position_, san.move, cannot_hold);
+      if (!cannot_hold.empty()) return fail(label + ": a game file cannot hold " + cannot_hold);
+      ++out_.half_moves;
+    }
+    if (position_.side_to_move == Colour::white) {
+      pairs_.push_back({position_.fullmove_number, written.word, ""});
+    } else {
+      pairs_.back().black = written.word;
+    }
+    if (static_cast<int>(pairs_.size()) > max_move_lines) {
+      return fail(label + ": a game file cannot hold more than 148 move lines");
+    }
+    out_.entries.push_back(written.entry);
+    position_.play(san.move);
+    return true;
+  }
+
+  std::string result() const {
+    const std::string r =
+        game_.result.empty() || game_.result == "*" ? game_.tag("Result") : game_.result;
+    return r == "1-0" || r == "0-1" || r == "1/2-1/2" ? r : "";
+  }
+
+  void finish() {
+    const std::string r = result();
+    bool result_written = false;
+    if (!pairs_.empty() && pairs_.back().black.empty()) {
+      // The replay plays Black's missing move as the king standing still; a result other
+      // than 0-1 (a castling to the decoder) may stand in its place.
+      out_.entries.push_back(model_.write_null(position_).entry);
+      if (!r.empty() && r != "0-1") {
+        pairs_.back().black = r;
+        result_written = true;
+      }
+    }
+    std::vector<std::string> comments;
+    for (const std::string& c : game_.leading_comments) {
+      for (const std::string& line : wrap(collapse_spaces(ascii_text(c)), comment_width)) {
+        comments.push_back("* " + line);
+      }
+    }
+    const int moves = static_cast<int>(pairs_.size());
+    comments.resize(std::min(
+        {comments.size(), max_comment_lines, static_cast<std::size_t>(max_stored_lines - moves)}));
+    const int room = (comments.empty() ? max_move_lines : max_stored_lines) - moves -
+                     static_cast<int>(comments.size());
+    write_text(comments, !r.empty() && !result_written && room > 0 ? "* " + r : "");
+  }
+
+  void write_text(const std::vector<std::string>& comments, const std::string& result_line) {
+    std::string& t = out_.text;
+    const std::string title = game_title(game_);
+    if (!title.empty()) t += ">" + title + "\n";
+    for (const std::string& c : comments) t += c + "\n";
+    if (setup_) {
+      t += "$\n";
+      for (const std::string& record : records_) t += record + "\n";
+      t += "$\n";
+    }
+    for (const MovePair& pair : pairs_) t += move_line(pair.number, pair.white, pair.black) + "\n";
+    if (!result_line.empty()) t += result_line + "\n";
+  }
+
+  const PgnGame& game_;
+  ComposedGame out_;
+  Position position_;
+  DecoderModel model_;
+  std::vector<std::string> records_;
+  bool setup_ = false;
+  std::vector<MovePair> pairs_;
+};
+
+// Replays the written file and compares what the decoder records with what it should.
+std::string replay_differs(const std::string& path, const ComposedGame& game) {
+  const Replay r = replay_game_file(path);
+  if (r.status != Replay::Status::ok) {
+    return "the replay stops at line " + std::to_string(r.error_line) + " with error " +
+           std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
+  }
+  for (std::size_t i = 0; i < game.entries.size() || i < r.moves.size(); ++i) {
+    const std::string want = i < game.entries.size() ? game.entries[i] : "nothing";
+    const std::string got = i < r.moves.size() ? r.moves[i].entry : "nothing";
+    if (want != got) return "the replay records '" + got + "' where '" + want + "' was meant";
+  }
+  return "";
+}
+
+bool read_input(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+std::string game_name(const PgnGame& g) {
+  const std::string white = known(g.tag("White")) ? g.tag("White") : "?";
+  const std::string black = known(g.tag("Black")) ? g.tag("Black") : "?";
+  return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+// False when the game could not be imported; the reason is on standard error.
+bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args) {
+  const auto report = [&](const std::string& what) {
+    std::cerr << source << ": " << game_name(game) << ": " << what << "\n";
+    return false;
+  };
+  const ComposedGame composed = compose_game_file(game);
+  if (!composed.ok) return report(composed.problem);
+  const std::string name = game_file_base(source, game.number, count) + ".chx";
+  const std::filesystem::path path =
+      args.out.empty() ? std::filesystem::path(name) : std::filesystem::path(args.out) / name;
+  if (!args.force && platform::resolve_dos_name(path.string())) {
+    return report(path.string() + " exists (--force replaces it)");
+  }
+  if (!write_file(path, composed.text)) return report("cannot write " + path.string());
+  const std::string differs = replay_differs(path.string(), composed);
+  if (!differs.empty()) {
+    std::filesystem::remove(path);
+    return report("not written: " + differs);
+  }
+  std::cout << path.string() << ": " << composed.half_moves << " half-moves\n";
+  return true;
+}
+
+}  // namespace
+
+ComposedGame compose_game_file(const PgnGame& game) {
+  return Composer(game).compose();
+}
+
+std::string ascii_text(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += c < ' ' || c == 0x7f ? ' ' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    unsigned code = length == 1 ? 0 : c & (0x7f >> length);
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+    }
+    i += length;
+    out += code >= 0xc0 && code <= 0x17f ? latin_letters[code - 0xc0] : '?';
+  }
+  return out;
+}
+
+std::string game_title(const PgnGame& game) {
+  const std::string white = known(game.tag("White")) ? ascii_text(game.tag("White")) : "";
+  const std::string black = known(game.tag("Black")) ? ascii_text(game.tag("Black")) : "";
+  const std::string date = game.tag("Date");
+  const bool has_year = date.size() >= 4 && std::all_of(date.begin(), date.begin() + 4, [](char c) {
+                          return c >= '0' && c <= '9';
+                        });
+  const std::string year = has_year ? ", " + date.substr(0, 4) : "";
+  const std::size_t room = title_limit - year.size();
+  if (white.empty() && black.empty()) {
+    // Without players, what the game is: its event, or the opening it shows.
+    std::string what = known(game.tag("Event")) ? game.tag("Event") : game.tag("Opening");
+    if (!known(game.tag("Event")) && known(game.tag("Variation"))) {
+      what += ", " + game.tag("Variation");
+    }
+    what = collapse_spaces(ascii_text(what));
+    return what.empty() ? "" : trim(what.substr(0, room)) + year;
+  }
+  const std::string w = white.empty() ? "?" : white;
+  const std::string b = black.empty() ? "?" : black;
+  if ((w + " - " + b).size() <= room) return w + " - " + b + year;
+  return players(surname(w), surname(b), room) + year;
+}
+
+std::string game_file_base(std::string_view pgn_path, int number, int count) {
+  std::string stem;
+  for (char c : std::filesystem::path(pgn_path).stem().string()) {
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_' ||
+        lower == '-') {
+      stem += lower;
+    }
+  }
+  if (stem.empty() || pgn_path == "-") stem = "game";
+  if (count <= 1) return stem.substr(0, base_limit);
+  const std::size_t digits = std::max<std::size_t>(2, std::to_string(count).size());
+  std::string n = std::to_string(number);
+  n.insert(0, digits > n.size() ? digits - n.size() : 0, '0');
+  return stem.substr(0, base_limit > digits ? base_limit - digits : 0) + n;
+}
+
+int run_import(const Arguments& args) {
+  if (args.files.size() != 1) {
+    std::cerr << "chxtool import: name one PGN file (see chxtool import --help)\n";
+    return exit_usage;
+  }
+  const std::string& source = args.files.front();
+  std::string text;
+  if (!read_input(source, text)) {
+    std::cerr << "chxtool import: cannot read " << source << "\n";
+    return exit_failed;
+  }
+  if (!args.out.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(args.out, failed);
+  }
+  const std::vector<PgnGame> games = read_pgn(text);
+  int status = exit_ok;
+  for (const PgnGame& game : games) {
+    if (!import_game(source, game, static_cast<int>(games.size()), args)) status = exit_failed;
+  }
+  if (games.empty()) {
+    std::cerr << source << ": no game in it\n";
+    status = exit_failed;
+  }
+  return status;
+}
+
+}  // namespace boardvue::chxtool

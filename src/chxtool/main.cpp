@@ -1,0 +1,220 @@
+// chxtool: carries game archives between .chx game files and PGN, checks and renders them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chxtool/commands.h"
+
+namespace {
+
+using boardvue::chxtool::Arguments;
+
+constexpr char overview[] =
+    "NAME\n"
+    "    chxtool - carry chess games between .chx game files and PGN\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force]\n"
+    "    chxtool check FILES.chx...\n"
+    "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "    chxtool COMMAND --help\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    The companion tool of boardvue. import turns every game of a PGN file into a\n"
+    "    game file that boardvue replays to its end; export replays game files with\n"
+    "    boardvue's own move decoder and writes them as PGN; check replays them and\n"
+    "    reports what fails and which moves break the rules of chess; render draws the\n"
+    "    replay screen after some half-moves as a PNG.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when everything went well, 1 when some input had an error, 2 for bad usage.\n";
+
+constexpr char import_help[] =
+    "NAME\n"
+    "    chxtool import - turn the games of a PGN file into .chx game files\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Reads every game of GAMES.pgn (- reads standard input): PGN as programs export\n"
+    "    it, and the looseness of hand-written PGN: {} and ; comments, variations,\n"
+    "    $n and !? annotations, results, O-O or 0-0, e.p. Each game becomes one game\n"
+    "    file: a title \"White - Black, year\" (36 characters at most), the comments\n"
+    "    before the first move as * lines, a setup block for a FEN start, and one move\n"
+    "    pair per line, each move written so that boardvue's decoder picks the right\n"
+    "    piece. A game that Black begins starts with White's king null move K.\n"
+    "\n"
+    "    The file is named after GAMES.pgn, numbered when it holds several games, in\n"
+    "    seven characters (so that the replay screen can export NAME.chz), and is\n"
+    "    replayed once written: only a game the replay follows move for move is kept.\n"
+    "\n"
+    "    A game file cannot hold a second queen, a third rook or knight, a second\n"
+    "    bishop on one square colour, the castling rights of a FEN, its en passant\n"
+    "    square, or more than 148 move lines; such a game is reported with the move\n"
+    "    where it stops, and not written.\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o DIR     write the game files into DIR (made when missing); default: the\n"
+    "               current directory\n"
+    "    --force    replace game files that exist; without it they are kept and the\n"
+    "               game is reported\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every game was written, 1 when any was not, 2 for bad usage.\n";
+
+constexpr char export_help[] =
+    "NAME\n"
+    "    chxtool export - write game files as PGN\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays each game file with boardvue's own decoder and writes the game as PGN:\n"
+    "    the Seven Tag Roster (White, Black and the year from the title \"White - Black,\n"
+    "    year\", else the title as the Event; unknowns as ?), SetUp and FEN for a setup\n"
+    "    block or a game that Black begins, the moves in SAN, the comment lines as {}\n"
+    "    comments. Where the replay stops with an error, or goes on with a move that is\n"
+    "    not legal chess, the PGN holds the moves before it, a comment that says why,\n"
+    "    and the result *.\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o DIR     write NAME.pgn into DIR for each NAME.chx; default: all games to\n"
+    "               standard output\n"
+    "    --force    replace PGN files that exist in DIR\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
+
+constexpr char check_help[] =
+    "NAME\n"
+    "    chxtool check - replay game files and report what fails\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool check FILES.chx...\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays each game file to its end as the replay screen does and prints one line\n"
+    "    per file:\n"
+    "        NAME: ok, N half-moves\n"
+    "        NAME:LINE: error CODE: meaning\n"
+    "    Before it, one warning for every move that the replay plays although chess does\n"
+    "    not allow it (a pinned piece moved, a king left in check, a castling through\n"
+    "    check, and the like):\n"
+    "        NAME:LINE: warning: White's Ne2-g3 is not legal: a pinned piece moved\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every game replays to its end (warnings or not), 1 when any fails, 2 for\n"
+    "    bad usage.\n";
+
+constexpr char render_help[] =
+    "NAME\n"
+    "    chxtool render - draw the replay screen of a game as a PNG\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays FILE.chx for N half-moves (default: all of them) and writes the replay\n"
+    "    screen as the 640x480 16-colour PNG that boardvue's headless display writes. A\n"
+    "    game that fails before is drawn at its failure, error mark included.\n"
+    "\n"
+    "OPTIONS\n"
+    "    --ply N    the number of half-moves to play; 0 shows the start\n"
+    "    -o OUT     the PNG file to write\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when the screen was written after N half-moves, 1 when the game fails or\n"
+    "    has fewer half-moves, 2 for bad usage.\n";
+
+struct Command {
+  const char* name;
+  const char* help;
+  bool takes_out, takes_force, takes_ply;
+  int (*run)(const Arguments&);
+};
+
+const Command commands[] = {
+    {"import", import_help, true, true, false, boardvue::chxtool::run_import},
+    {"export", export_help, true, true, false, boardvue::chxtool::run_export},
+    {"check", check_help, false, false, false, boardvue::chxtool::run_check},
+    {"render", render_help, true, false, true, boardvue::chxtool::run_render},
+};
+
+int usage_error(const char* command, const std::string& what) {
+  std::fprintf(stderr, "chxtool %s: %s (see chxtool %s --help)\n", command, what.c_str(), command);
+  return boardvue::chxtool::exit_usage;
+}
+
+bool read_count(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 6 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  value = std::stoi(text);
+  return true;
+}
+
+int run(const Command& c, const std::vector<std::string>& words) {
+  Arguments args;
+  bool options = true;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const bool has_value = i + 1 < words.size();
+    if (!options || w == "-" || w.empty() || w[0] != '-') {
+      args.files.push_back(w);
+    } else if (w == "--") {
+      options = false;
+    } else if (w == "--help" || w == "-h") {
+      std::fputs(c.help, stdout);
+      return boardvue::chxtool::exit_ok;
+    } else if (w == "-o" && c.takes_out) {
+      if (!has_value) return usage_error(c.name, "-o needs a value");
+      args.out = words[++i];
+    } else if (w == "--force" && c.takes_force) {
+      args.force = true;
+    } else if (w == "--ply" && c.takes_ply) {
+      if (!has_value || !read_count(words[++i], args.ply)) {
+        return usage_error(c.name, "--ply needs a number of half-moves");
+      }
+    } else {
+      return usage_error(c.name, "unknown option " + w);
+    }
+  }
+  return c.run(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) {
+    std::fputs(overview, stderr);
+    return boardvue::chxtool::exit_usage;
+  }
+  const std::string& first = words.front();
+  if (first == "--help" || first == "-h" || first == "help") {
+    const std::string topic = words.size() > 1 ? words[1] : "";
+    for (const Command& c : commands) {
+      if (topic == c.name) {
+        std::fputs(c.help, stdout);
+        return boardvue::chxtool::exit_ok;
+      }
+    }
+    std::fputs(overview, stdout);
+    return topic.empty() ? boardvue::chxtool::exit_ok : boardvue::chxtool::exit_usage;
+  }
+  if (first == "--version") {
+    std::printf("chxtool %s\n", BOARDVUE_VERSION);
+    return boardvue::chxtool::exit_ok;
+  }
+  for (const Command& c : commands) {
+    if (first == c.name) return run(c, std::vector<std::string>(words.begin() + 1, words.end()));
+  }
+  std::fprintf(stderr, "chxtool: unknown command %s (see chxtool --help)\n", first.c_str());
+  return boardvue::chxtool::exit_usage;
+}

@@ -1,0 +1,48 @@
+// chxtool render: the replay screen after some half-moves, as the headless display's PNG.
+#include <iostream>
+
+#include "chxtool/commands.h"
+#include "chxtool/replay.h"
+#include "platform/framebuffer.h"
+#include "platform/snapshot.h"
+
+namespace boardvue::chxtool {
+
+int run_render(const Arguments& args) {
+  if (args.files.size() != 1 || args.out.empty()) {
+    std::cerr << "chxtool render: name one game file and -o OUT.png (see chxtool render --help)\n";
+    return exit_usage;
+  }
+  const std::string& name = args.files.front();
+  const Replay whole = replay_game_file(name);
+  if (whole.status == Replay::Status::missing) {
+    std::cerr << name << ": cannot read the file\n";
+    return exit_failed;
+  }
+  if (whole.status == Replay::Status::load_error) {
+    std::cerr << name << ":" << whole.error_line << ": error " << whole.error_code << ": "
+              << error_meaning(whole.error_code) << "\n";
+    return exit_failed;
+  }
+  // A game that fails is shown at its failure unless a move before it is asked for.
+  const int last = whole.half_moves();
+  const bool complete = whole.status == Replay::Status::ok;
+  if (complete && args.ply > last) {
+    std::cerr << name << ": the game has only " << last << " half-moves\n";
+    return exit_failed;
+  }
+  const int ply = args.ply < 0 && complete ? last : args.ply;
+  const Replay shown = replay_game_file(name, ply);
+  if (!platform::write_png(platform::framebuffer(), args.out)) {
+    std::cerr << "cannot write " << args.out << "\n";
+    return exit_failed;
+  }
+  if (shown.status == Replay::Status::move_error) {
+    std::cerr << name << ":" << shown.error_line << ": error " << shown.error_code << ": "
+              << error_meaning(shown.error_code) << "\n";
+    return exit_failed;
+  }
+  return exit_ok;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,329 @@
+#include "chxtool/replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "chess/movegen.h"
+#include "control/game_state.h"
+#include "control/program.h"
+#include "display/gfx.h"
+#include "display/screen.h"
+#include "gamefile/loader.h"
+#include "gamefile/setup_records.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "position/board.h"
+#include "position/decoder.h"
+#include "replay/key_loop.h"
+#include "replay/stepping.h"
+
+namespace boardvue::chxtool {
+
+using chess::Colour;
+using chess::Move;
+using chess::MoveKind;
+using chess::PieceType;
+using chess::Square;
+
+namespace {
+
+constexpr int stored_line_cap = 150;  // the loader's own cap on stored lines
+constexpr int step_limit = 2 * game_lines_size;
+
+// Console text goes nowhere; a key wait (after a refused setup record) gets a key.
+void install_quiet_display() {
+  platform::install_display(std::make_unique<platform::HeadlessDisplay>(
+      platform::ByteInput(std::string(64, '\n')), platform::HeadlessDisplay::Options{},
+      [](std::string_view) {}));
+}
+
+std::string title_text(const char* line) {
+  std::string text;
+  for (const char* p = line + 1; *p >= 32 && static_cast<unsigned char>(*p) <= 127; ++p) {
+    text += *p;
+  }
+  const auto b = text.find_first_not_of(' ');
+  const auto e = text.find_last_not_of(' ');
+  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+}
+
+// The loader's walk over the file, with the core's own line normalisation and setup records,
+// keeping what the loader does not: which line of the file each game line came from.
+ChxLines scan_lines(const std::string& path) {
+  ChxLines out;
+  out.file_line.assign(game_lines_size, 0);
+  out.raw_text.assign(game_lines_size, "");
+  reset_game_state();
+  platform::TextReader reader;
+  if (!reader.open(path.c_str())) return out;
+  int physical = 1, count = 1;
+  while (reader.read_line(work_line, sizeof work_line)) {
+    const int line = physical;
+    const std::string raw = work_line;
+    if (!raw.empty() && raw.back() == '\n') ++physical;
+    normalize_game_line();
+    if (work_line[0] == '$' || setup_state == '$') {
+      apply_setup_record();
+      if (setup_error == 'y') {
+        out.rejected_record_line = line;
+        break;
+      }
+      continue;
+    }
+    if (work_line[0] == '>') {
+      out.title = title_text(raw.c_str());
+      continue;
+    }
+    if (count == 1 && normalized_line[0] != '*') count = 2;
+    out.file_line[count] = line;
+    out.raw_text[count] = raw;
+    if (++count > stored_line_cap) count = stored_line_cap;
+  }
+  return out;
+}
+
+chess::Position board_position() {
+  chess::Position p = chess::Position::empty();
+  for (int s = 0; s < 64; ++s) {
+    const PieceType type = chess::piece_from_letter(board[s].piece);
+    if (type == PieceType::none) continue;
+    p.put(Square(s / 8, s % 8),
+          {type, board[s].piece_colour == 15 ? Colour::white : Colour::black});
+  }
+  return p;
+}
+
+void start_replay() {
+  gfx_enter_graphics();
+  draw_screen();
+  draw_all_pieces();
+  std::snprintf(played_moves[0].text, sizeof played_moves[0].text, "%s", dummy_entry);
+  played_count = 1;
+  played_top = 0;
+}
+
+bool is_comment_entry(const char* text) {
+  return text[0] == '*';
+}
+
+// The castlings the game makes, where king and rook stand ready for them at the start.
+std::uint8_t castlings_made(const Replay& r) {
+  std::uint8_t rights = 0;
+  for (const DecodedMove& m : r.moves) {
+    const Move move = m.move();
+    if (!move.is_castle()) continue;
+    const bool white = m.side == 'W';
+    const bool long_side = move.kind == MoveKind::castle_long;
+    const int rank = white ? 0 : 7;
+    const Colour c = white ? Colour::white : Colour::black;
+    if (!r.start.at(Square(4, rank)).is(c, PieceType::king) ||
+        !r.start.at(Square(long_side ? 0 : 7, rank)).is(c, PieceType::rook)) {
+      continue;
+    }
+    rights |= white ? (long_side ? chess::white_long : chess::white_short)
+                    : (long_side ? chess::black_long : chess::black_short);
+  }
+  return rights;
+}
+
+int first_line_number(const Replay& r) {
+  if (r.moves.empty()) return 1;
+  const std::size_t line = static_cast<std::size_t>(r.moves.front().game_line);
+  const std::string text = line < r.game_lines.size() ? r.game_lines[line] : "";
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return 1;
+  const std::size_t digits =
+      std::min<std::size_t>(6, text.find_first_not_of("0123456789", start) - start);
+  const int n = digits == 0 ? 0 : std::stoi(text.substr(start, digits));
+  return n > 0 ? n : 1;
+}
+
+void step_through(Replay& r, int max_half_moves) {
+  int played = 0;
+  for (int steps = 0; steps < step_limit && replay_stop != 'y'; ++steps) {
+    if (max_half_moves >= 0 && played >= max_half_moves) return;
+    DecodedMove m;
+    m.board = board_position();
+    m.side = side_to_move;
+    m.game_line = side_to_move == 'W' ? current_line + 1 : current_line;
+    if (m.game_line >= 0 && m.game_line < game_lines_size) {
+      m.file_line = r.lines.file_line[m.game_line];
+    }
+    const std::int16_t before = played_count;
+    step_forward();
+    if (error_flag == 'y') {
+      r.status = Replay::Status::move_error;
+      r.error_code = error_code;
+      r.error_line = m.file_line;
+      return;
+    }
+    if (played_count == before || is_comment_entry(played_moves[before].text)) continue;
+    m.entry = played_moves[before].text;
+    if (!m.null_move()) ++played;
+    r.moves.push_back(std::move(m));
+  }
+}
+
+}  // namespace
+
+bool DecodedMove::null_move() const {
+  const Move m = move();
+  return m.kind == MoveKind::null_move;
+}
+
+Move DecodedMove::move() const {
+  const std::size_t d = entry.find('-');
+  if (d == std::string::npos || d == 0) return {};
+  const int rank = side == 'W' ? 0 : 7;
+  if (entry[d - 1] == '0') {
+    const bool long_side = entry.compare(d - 1, 5, "0-0-0") == 0;
+    return {Square(4, rank), Square(long_side ? 2 : 6, rank), PieceType::none,
+            long_side ? MoveKind::castle_long : MoveKind::castle_short};
+  }
+  const auto square_at = [&](std::size_t i) {
+    if (i + 1 >= entry.size()) return Square();
+    const auto s = Square::parse(static_cast<char>(std::tolower(entry[i])), entry[i + 1]);
+    return s ? *s : Square();
+  };
+  Move m{d >= 2 ? square_at(d - 2) : Square(), square_at(d + 1)};
+  if (m.from.valid() && m.from == m.to) m.kind = MoveKind::null_move;
+  if (d + 4 < entry.size() && entry[d + 3] == '=') {
+    m.promotion = chess::piece_from_letter(entry[d + 4]);
+  }
+  return m;
+}
+
+chess::Position starting_position(const Replay& r) {
+  if (!r.setup && r.moves.empty()) return chess::Position::start();
+  chess::Position p = r.setup ? r.start : chess::Position::start();
+  const bool black_first = !r.moves.empty() && r.moves.front().side == 'W' &&
+                           r.moves.front().null_move() && r.moves.size() > 1;
+  if (black_first) p.side_to_move = Colour::black;
+  if (r.setup) p.castling = castlings_made(r);
+  if (r.setup || black_first) p.fullmove_number = first_line_number(r);
+  return p;
+}
+
+bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal) {
+  if ((m.side == 'W') != (p.side_to_move == Colour::white)) return false;
+  const Move wanted = m.move();
+  for (const Move& candidate : chess::legal_moves(p)) {
+    const bool same = wanted.is_castle() ? candidate.kind == wanted.kind
+                                         : !candidate.is_castle() && candidate == wanted;
+    if (!same) continue;
+    legal = candidate;
+    return true;
+  }
+  return false;
+}
+
+std::string long_form(const DecodedMove& m) {
+  const auto b = m.entry.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
+}
+
+int Replay::half_moves() const {
+  int n = 0;
+  for (const DecodedMove& m : moves) n += m.null_move() ? 0 : 1;
+  return n;
+}
+
+Replay replay_game_file(const std::string& path, int max_half_moves) {
+  Replay r;
+  install_quiet_display();
+  if (platform::graphics_on()) gfx_leave_graphics();
+  r.lines = scan_lines(path);
+  reset_game_state();
+  load_name = path.c_str();
+  load_game_file();
+  load_name = "";
+  if (game_loaded != 'y') {
+    r.status = setup_error == 'y' ? Replay::Status::load_error : Replay::Status::missing;
+    r.error_code = setup_error == 'y' ? error_code : 0;
+    r.error_line = r.lines.rejected_record_line;
+    return r;
+  }
+  r.setup = setup_state != 'n';
+  for (int i = 0; i <= line_count && i < game_lines_size; ++i)
+    r.game_lines.emplace_back(game_lines[i]);
+  r.last_move_line = last_move_line;
+  start_replay();
+  r.start = board_position();
+  step_through(r, max_half_moves);
+  return r;
+}
+
+const char* error_meaning(int code) {
+  switch (code) {
+    case 1:
+      return "a character outside the move alphabet";
+    case 4:
+      return "the word names no piece";
+    case 5:
+      return "the piece letter differs from the piece on the from-square";
+    case 8:
+      return "no file letter where a square should be";
+    case 9:
+      return "no rank digit where a square should be";
+    case 11:
+      return "castling without a king on e1 or e8";
+    case 12:
+      return "castling without a rook in the corner";
+    case 13:
+      return "castling onto an occupied king's square";
+    case 14:
+      return "castling onto an occupied rook's square";
+    case 21:
+      return "no rook matches the file or rank given";
+    case 22:
+      return "both rooks can make the move";
+    case 23:
+      return "no rook can make the move";
+    case 31:
+      return "the bishop of that square colour is gone";
+    case 41:
+      return "no knight can jump to the square";
+    case 42:
+      return "both knights can jump to the square";
+    case 43:
+      return "no knight matches the file or rank given";
+    case 51:
+      return "no white pawn can be pushed to the square";
+    case 52:
+      return "no black pawn can be pushed to the square";
+    case 53:
+      return "an en passant capture from the wrong rank";
+    case 54:
+      return "no pawn on the file can make the capture";
+    case 55:
+      return "no pawn of the side on the file";
+    case 61:
+      return "promotion to a second queen";
+    case 62:
+      return "promotion to a second bishop on one square colour";
+    case 63:
+      return "promotion to a third knight";
+    case 64:
+      return "promotion to a third rook";
+    case 81:
+      return "a setup record with a bad side letter";
+    case 82:
+      return "a setup record with a bad piece letter";
+    case 83:
+      return "a setup record with a bad square";
+    case 111:
+      return "a step back at the start of the game";
+    case 112:
+      return "the take-back finds another piece on the square";
+    default:
+      return "an unknown error";
+  }
+}
+
+}  // namespace boardvue::chxtool

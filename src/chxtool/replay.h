@@ -1,0 +1,62 @@
+// Replaying a game file with the program's own loader and decoder, as the replay screen does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chess/position.h"
+
+namespace boardvue::chxtool {
+
+// What the loader makes of a game file, line by line, with the file's line numbers.
+struct ChxLines {
+  std::string title;                  // the text of the last title line, as written
+  std::vector<int> file_line;         // game line index -> line of the file (0: the loader's)
+  std::vector<std::string> raw_text;  // game line index -> the text read for it
+  int rejected_record_line = 0;       // the setup record the loader refuses, if any
+};
+
+struct DecodedMove {
+  std::string entry;      // as the decoder recorded it: " Pe2-e4  ", "Pe5-d6ep ", " 0-0     "
+  int game_line = 0;      // index in the game lines
+  int file_line = 0;      // line of the file
+  char side = 'W';        // the replay's side to move when it was played
+  chess::Position board;  // the pieces before the move (placement only)
+
+  bool null_move() const;
+  // The move in the chess model: squares, promotion, castling or null move.
+  chess::Move move() const;
+};
+
+struct Replay {
+  enum class Status { ok, missing, load_error, move_error };
+  Status status = Status::ok;
+  int error_code = 0;
+  int error_line = 0;     // line of the file
+  bool setup = false;     // the file places its own start position
+  chess::Position start;  // the pieces when the replay starts
+  std::vector<DecodedMove> moves;
+  ChxLines lines;
+  std::vector<std::string> game_lines;  // as loaded, START to RETURN
+  int last_move_line = 0;
+
+  int half_moves() const;  // decoded moves other than null moves
+};
+
+// The chess position the replay starts from: its pieces; White to move unless the file opens
+// with White's king standing still; the castlings the game makes from its first position; the
+// number of the first move line when the position is not the normal start.
+chess::Position starting_position(const Replay& r);
+// Whether the decoded move is a legal move of the side to move, and which.
+bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal);
+// The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
+std::string long_form(const DecodedMove& m);
+
+// Replays to the end, or until `max_half_moves` moves other than null moves are played; the
+// replay screen is left in the framebuffer.
+Replay replay_game_file(const std::string& path, int max_half_moves = -1);
+
+// What an error code of the replay or the loader means.
+const char* error_meaning(int code);
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "chess/fen.h"
+#include "chess/perft.h"
+
+namespace boardvue::chess {
+namespace {
+
+struct PerftCase {
+  const char* name;
+  const char* fen;
+  int depth;
+  std::uint64_t nodes;
+};
+
+// Published node counts of the usual test positions (chessprogramming.org, "Perft Results").
+const PerftCase perft_cases[] = {
+    {"start", start_fen, 5, 4865609},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
+    {"endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
+    {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
+    {"mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4, 422333},
+    {"talkchess", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+    {"steven", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3,
+     89890},
+};
+
+class Perft : public ::testing::TestWithParam<PerftCase> {};
+
+TEST_P(Perft, MatchesThePublishedCount) {
+  const PerftCase& c = GetParam();
+  const FenResult start = parse_fen(c.fen);
+  ASSERT_TRUE(start.ok) << start.error;
+  EXPECT_EQ(perft(start.position, c.depth), c.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(KnownPositions, Perft, ::testing::ValuesIn(perft_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shallow levels catch a wrong move kind early, with a count that is easy to compare.
+TEST(Perft, ShallowLevelsOfKiwipete) {
+  const Position p =
+      parse_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1").position;
+  EXPECT_EQ(perft(p, 1), 48u);
+  EXPECT_EQ(perft(p, 2), 2039u);
+  EXPECT_EQ(perft(Position::start(), 0), 1u);
+}
+
+}  // namespace
+}  // namespace boardvue::chess

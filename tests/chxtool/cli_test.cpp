@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "tool.h"
+
+namespace boardvue::chxtool::testing {
+namespace {
+
+using boardvue::testing::read_png;
+
+TEST(Export, WritesTheSevenTagRosterAndTheMovesAsSan) {
+  ScratchDir dir;
+  dir.write("tal.chx",
+            ">Tal - Botvinnik, 1960\n* First game\n1. e4 e6\n2. d4 d5\n* French\n3. Nc3 Bb4\n"
+            "4. e5 c5\n5. a3 Bxc3+\n6. bxc3 Ne7\n7. Qg4 0-0\n8. Bd3 Nbc6\n9. Bxh7+ Kxh7\n"
+            "10. Qh5+ Kg8\n11. Nf3 Qa5\n12. Ng5 Qxc3+\n13. Bd2 Qxa1+\n14. Ke2 Qxh1\n");
+  const auto r = chxtool({"export", "tal.chx"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "[Event \"?\"]\n[Site \"?\"]\n[Date \"1960.??.??\"]\n[Round \"?\"]\n"
+            "[White \"Tal\"]\n[Black \"Botvinnik\"]\n[Result \"*\"]\n\n"
+            "{First game} 1. e4 e6 2. d4 d5 {French} 3. Nc3 Bb4 4. e5 c5 5. a3 Bxc3+ 6. bxc3\n"
+            "Ne7 7. Qg4 O-O 8. Bd3 Nbc6 9. Bxh7+ Kxh7 10. Qh5+ Kg8 11. Nf3 Qa5 12. Ng5 Qxc3+\n"
+            "13. Bd2 Qxa1+ 14. Ke2 Qxh1 *\n");
+}
+
+TEST(Export, AGameThatBlackBeginsGetsItsPositionAndResult) {
+  ScratchDir dir;
+  dir.write("study.chx",
+            ">Reti study 1921\n$\nWKe1\nWPe2\nBKe8\n$\n40. K Kd7\n* Black first\n41. e4 Kc6\n"
+            "42. Kd2 1-0\n");
+  const auto r = chxtool({"export", "study.chx"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "[Event \"Reti study 1921\"]\n[Site \"?\"]\n[Date \"1921.??.??\"]\n[Round \"?\"]\n"
+            "[White \"?\"]\n[Black \"?\"]\n[Result \"1-0\"]\n[SetUp \"1\"]\n"
+            "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n"
+            "40... Kd7 {Black first} 41. e4 Kc6 42. Kd2 1-0\n");
+}
+
+TEST(Export, StopsWhereTheReplayStopsAndSaysWhy) {
+  struct Case {
+    const char* game_file;
+    const char* moves;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"1. e4 e5\n2. Nd4 Nc6\n",
+       "1. e4 e5 {the replay stops here with error 41: no knight can jump to the square} * ",
+       "game.chx:2: error 41: no knight can jump to the square\n"},
+      {"1. d4 e6\n2. Nd2 Bb4\n3. Nb3 Nf6\n",
+       "1. d4 e6 2. Nd2 Bb4 {the replay goes on with White's Nd2-b3, which is not legal: a "
+       "pinned piece moved} * ",
+       "game.chx:3: White's Nd2-b3 is not legal: a pinned piece moved\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("game.chx", c.game_file);
+    const auto r = chxtool({"export", "game.chx", "-o", "."}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.report);
+    std::string pgn = dir.read("game.pgn");
+    EXPECT_NE(pgn.find("[Result \"*\"]"), std::string::npos) << pgn;
+    std::replace(pgn.begin(), pgn.end(), '\n', ' ');
+    EXPECT_NE(pgn.find(c.moves), std::string::npos) << pgn;
+    std::string complaints;
+    EXPECT_EQ(long_algebraic(dir.path() / "game.pgn", &complaints).size(), 1u);
+    EXPECT_EQ(complaints, "");
+  }
+}
+
+TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
+  ScratchDir dir;
+  dir.write("one.pgn", "[White \"A\"]\n[Black \"B\"]\n1. e4 e5 *\n");
+  dir.write("out/ONE.CHX", "kept\n");
+  const auto refused = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("out/one.chx exists (--force replaces it)"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
+  const auto forced = chxtool({"import", "one.pgn", "-o", "out", "--force"}, dir.path());
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.out, "out/one.chx: 2 half-moves\n");
+  EXPECT_EQ(dir.read("out/one.chx"), ">A - B\n1. e4 e5\n");
+
+  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 0);
+  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 1);
+  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn", "--force"}, dir.path()).status, 0);
+}
+
+TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
+  ScratchDir dir;
+  dir.write("mixed.pgn",
+            "[White \"Good\"]\n1. e4 *\n\n"
+            "[White \"Queens\"]\n[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q *\n\n"
+            "[White \"Bad\"]\n1. e5 *\n");
+  const auto r = chxtool({"import", "mixed.pgn"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "mixed01.chx: 1 half-moves\n");
+  EXPECT_EQ(r.err,
+            "mixed.pgn: game 2 (Queens - ?): 1. b8=Q: a game file cannot hold a second queen\n"
+            "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "mixed02.chx"));
+}
+
+// render draws what boardvue's headless display shows after the same steps.
+TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {
+  ScratchDir dir;
+  dir.write("game.chx", ">Render\n1. e4 e5\n2. Nf3 Nc6\n");
+  const auto shown = boardvue::testing::run_boardvue({"game.chx"}, "ddddd", dir.path(),
+                                                     {{"BOARDVUE_SNAPSHOT", "shot"}});
+  ASSERT_EQ(shown.status, 0);
+  struct Case {
+    std::vector<std::string> ply;
+    const char* snapshot;  // boardvue's screen after the begin line and the half-moves
+  };
+  const Case cases[] = {
+      {{"--ply", "0"}, "shot-0001.png"},
+      {{"--ply", "3"}, "shot-0005.png"},
+      {{}, "shot-0006.png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", "game.chx", "-o", "out.png"};
+    args.insert(args.end(), c.ply.begin(), c.ply.end());
+    const auto r = chxtool(args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto drawn = read_png(dir.path() / "out.png");
+    const auto expected = read_png(dir.path() / c.snapshot);
+    EXPECT_EQ(drawn.width, 640);
+    EXPECT_EQ(drawn.palette, expected.palette);
+    EXPECT_TRUE(drawn.pixels == expected.pixels) << c.snapshot;
+  }
+  const auto beyond = chxtool({"render", "game.chx", "--ply", "5", "-o", "x.png"}, dir.path());
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.err, "game.chx: the game has only 4 half-moves\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
+}
+
+TEST(Render, AFailingGameIsDrawnAtItsFailure) {
+  ScratchDir dir;
+  dir.write("bad.chx", "1. e4 e5\n2. Nd4\n");
+  const auto shown = boardvue::testing::run_boardvue({"bad.chx"}, "dddd", dir.path(),
+                                                     {{"BOARDVUE_SNAPSHOT", "shot"}});
+  const auto r = chxtool({"render", "bad.chx", "-o", "bad.png"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "bad.chx:2: error 41: no knight can jump to the square\n");
+  EXPECT_TRUE(read_png(dir.path() / "bad.png").pixels ==
+              read_png(dir.path() / "shot-0005.png").pixels);
+}
+
+TEST(CommandLine, HelpUsageAndExitStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // the start of standard output
+    const char* err;  // found in standard error
+  };
+  const Case cases[] = {
+      {{}, 2, "", "SYNOPSIS"},
+      {{"--help"}, 0, "NAME\n    chxtool - ", ""},
+      {{"help", "render"}, 0, "NAME\n    chxtool render - ", ""},
+      {{"import", "--help"}, 0, "NAME\n    chxtool import - ", ""},
+      {{"export", "-h"}, 0, "NAME\n    chxtool export - ", ""},
+      {{"check", "--help"}, 0, "NAME\n    chxtool check - ", ""},
+      {{"--version"}, 0, "chxtool ", ""},
+      {{"frobnicate"}, 2, "", "unknown command frobnicate"},
+      {{"import"}, 2, "", "name one PGN file"},
+      {{"import", "a.pgn", "b.pgn"}, 2, "", "name one PGN file"},
+      {{"import", "missing.pgn"}, 1, "", "cannot read missing.pgn"},
+      {{"import", "a.pgn", "-o"}, 2, "", "-o needs a value"},
+      {{"check", "-o", "x", "a.chx"}, 2, "", "unknown option -o"},
+      {{"export"}, 2, "", "name at least one game file"},
+      {{"render", "a.chx"}, 2, "", "-o OUT.png"},
+      {{"render", "a.chx", "--ply", "two", "-o", "a.png"}, 2, "", "--ply needs a number"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    const auto r = chxtool(c.args, dir.path());
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << shown << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool::testing

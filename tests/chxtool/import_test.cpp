@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "chxtool/import.h"
+
+namespace boardvue::chxtool {
+namespace {
+
+PgnGame game_of(const std::string& text) {
+  const auto games = read_pgn(text);
+  EXPECT_EQ(games.size(), 1u) << text;
+  return games.empty() ? PgnGame{} : games.front();
+}
+
+ComposedGame composed(const std::string& text) {
+  return compose_game_file(game_of(text));
+}
+
+// The move lines of a game file: everything after the title, comments and setup block.
+std::vector<std::string> move_lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  bool in_setup = false;
+  while (start < file.size()) {
+    const std::size_t end = file.find('\n', start);
+    const std::string line = file.substr(start, end - start);
+    start = end == std::string::npos ? file.size() : end + 1;
+    if (line == "$") in_setup = !in_setup;
+    if (in_setup || line == "$" || line[0] == '>' || line[0] == '*') continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Compose, WritesTitleCommentsAndOneShortLinePerMovePair) {
+  const ComposedGame g = composed(
+      "[White \"Morphy, Paul\"]\n[Black \"Anderssen, Adolf\"]\n[Date \"1858.12.20\"]\n"
+      "{Played in Paris.} 1. e4 {not kept} e5 2. Nf3 Nc6 3. Bb5 a6 4. O-O 1-0\n");
+  ASSERT_TRUE(g.ok) << g.problem;
+  EXPECT_EQ(g.text,
+            ">Morphy - Anderssen, 1858\n"
+            "* Played in Paris.\n"
+            "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. 0-0 1-0\n");
+  EXPECT_EQ(g.half_moves, 7);
+  // The result in Black's place is read as Black's king standing still.
+  EXPECT_EQ(g.entries.back(), " Ke8-e8  ");
+  EXPECT_EQ(g.entries[6], " 0-0     ");
+}
+
+TEST(Compose, WritesEachMoveSoThatTheDecoderFindsItsPiece) {
+  struct Case {
+    const char* pgn;
+    const char* line;
+    const char* entry;  // of the last move
+  };
+  const Case cases[] = {
+      // The f3 knight is pinned: SAN names no file, the decoder would find two knights.
+      {"[FEN \"4k3/8/8/3b4/8/5N2/8/1N5K w - - 0 1\"]\n1. Nd2", "1. Nbd2", " Nb1-d2  "},
+      // The c2 rook is pinned: both rooks see c5.
+      {"[FEN \"2R5/8/6k1/8/8/8/K1R4r/8 w - - 0 1\"]\n1. Rc5", "1. R8c5", " Rc8-c5  "},
+      {"1. e4 e5 2. Nf3 Nf6 3. Nc3 Nc6 4. Nd5 Nd4 5. Nxf6+", "5. Nxf6+", " Nd5-f6  "},
+      {"1. Nf3 d5 2. Nc3 d4 3. Nb5 e5 4. Nbxd4", "4. Nbxd4", " Nb5-d4  "},
+      {"1. d4 e5 2. dxe5 f5 3. exf6", "3. exf6", "Pe5-f6ep "},
+      {"1. f4 e5 2. g4 Qh4#", "2. g4 Qh4+", " Qd8-h4  "},
+      {"[FEN \"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n1. b8=N", "1. b8=N", "Pb7-b8=N"},
+      {"[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n1. bxa8=R", "1. bxa8=R+", "Pb7-a8=R"},
+  };
+  for (const Case& c : cases) {
+    const ComposedGame g = composed(c.pgn);
+    ASSERT_TRUE(g.ok) << c.pgn << ": " << g.problem;
+    const auto lines = move_lines(g.text);
+    EXPECT_EQ(lines.back(), c.line) << c.pgn;
+    // The last entry is Black's king standing still after a last White move.
+    const std::string last = g.entries[g.entries.size() - (g.half_moves % 2 ? 2 : 1)];
+    EXPECT_EQ(last, c.entry) << c.pgn;
+  }
+}
+
+TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
+  struct Case {
+    const char* pgn;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q",
+       "1. b8=Q: a game file cannot hold a second queen"},
+      {"1. d4 d5 2. c4 e5 3. dxe5 d4 4. e3 Bb4+ 5. Bd2 dxe3 6. Bxb4 exf2+ 7. Ke2 fxg1=N+",
+       "7... fxg1=N+: a game file cannot hold a third knight"},
+      {"[FEN \"4k3/1P6/8/8/8/8/8/R3K2R w - - 0 1\"]\n1. b8=R", "a third rook"},
+      {"[FEN \"4k3/1P6/8/8/8/8/8/2B1K3 w - - 0 1\"]\n1. b8=B",
+       "1. b8=B: a game file cannot hold a second bishop on one square colour"},
+      {"[FEN \"4k3/8/8/8/8/8/8/1B2KB2 w - - 0 1\"]\n*",
+       "at the start: a game file cannot hold a second bishop on one square colour"},
+      {"[FEN \"4k3/8/8/8/8/8/8/RR2KR2 w - - 0 1\"]\n*",
+       "at the start: a game file cannot hold a third rook"},
+      {"[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n*",
+       "at the start: a game file cannot hold the castling rights of the FEN"},
+      {"[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n*",
+       "at the start: a game file cannot hold the en passant square of the FEN"},
+      {"[FEN \"nonsense\"]\n*", "the FEN cannot be read"},
+      {"[SetUp \"1\"]\n*", "a SetUp tag without a FEN"},
+      {"1. e4 e5 2. Ke3", "2. Ke3: illegal move"},
+      {"1. e4 {open", "a comment is not closed"},
+  };
+  for (const Case& c : cases) {
+    const ComposedGame g = composed(c.pgn);
+    EXPECT_FALSE(g.ok) << c.pgn;
+    EXPECT_NE(g.problem.find(c.problem), std::string::npos) << c.pgn << ": " << g.problem;
+  }
+}
+
+TEST(Compose, AGameFileHoldsAtMost148MoveLines) {
+  std::string moves;
+  for (int n = 1; n <= 150; ++n) {
+    const bool out = n % 2 == 1;
+    moves += std::to_string(n) + ". " + (out ? "Nf3 Nf6 " : "Ng1 Ng8 ");
+  }
+  const ComposedGame g = composed(moves);
+  EXPECT_FALSE(g.ok);
+  EXPECT_EQ(g.problem, "149. Nf3: a game file cannot hold more than 148 move lines");
+  const ComposedGame fits = composed(moves.substr(0, moves.find("149.")));
+  ASSERT_TRUE(fits.ok) << fits.problem;
+  EXPECT_EQ(move_lines(fits.text).size(), 148u);
+}
+
+TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
+  const ComposedGame g =
+      composed("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n40... Kd7 41. e4 Kc6 0-1\n");
+  ASSERT_TRUE(g.ok) << g.problem;
+  EXPECT_EQ(g.text,
+            "$\nWKe1\nWPe2\nBKe8\n$\n"
+            "40. K Kd7\n41. e4 Kc6\n* 0-1\n");
+  EXPECT_EQ(g.entries.front(), " Ke1-e1  ");
+  EXPECT_EQ(g.half_moves, 3);
+}
+
+TEST(Compose, TheNormalStartGivenAsFenNeedsNoSetupBlock) {
+  const ComposedGame g = composed(
+      "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4\n");
+  ASSERT_TRUE(g.ok) << g.problem;
+  EXPECT_EQ(g.text, "1. e4\n");
+}
+
+TEST(Compose, LongLinesLoseTheirDotThenTheirMarks) {
+  struct Case {
+    const char* number;
+    const char* line;
+  };
+  // The loader keeps the short form only for lines of 17 characters and the line end.
+  const Case cases[] = {
+      {"1198", "1198. bxa8=Q+ Ke7"},
+      {"11980", "11980 bxa8=Q+ Ke7"},
+      {"119800", "119800 bxa8=Q Ke7"},
+      {"1198000", "1198000 ba8=Q Ke7"},
+  };
+  for (const Case& c : cases) {
+    const std::string n = c.number;
+    const ComposedGame g =
+        composed("[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 " + n + "\"]\n" + n + ". bxa8=Q+ Ke7\n");
+    ASSERT_TRUE(g.ok) << g.problem;
+    EXPECT_EQ(move_lines(g.text), std::vector<std::string>{c.line});
+  }
+}
+
+TEST(Compose, CommentsAreWrappedAndLimited) {
+  std::string comment;
+  for (int i = 0; i < 40; ++i) comment += "word" + std::to_string(i) + " ";
+  const ComposedGame g = composed("{" + comment + "} {Averyveryverylongwordthatiscut}\n1. e4\n");
+  ASSERT_TRUE(g.ok) << g.problem;
+  EXPECT_EQ(g.text.rfind("* word0 word1 word2\n* word3 word4 word5\n", 0), 0u) << g.text;
+  std::size_t comment_lines = 0;
+  for (std::size_t at = 0; at < g.text.size(); at = g.text.find('\n', at) + 1) {
+    comment_lines += g.text[at] == '*' ? 1 : 0;
+  }
+  EXPECT_EQ(comment_lines, 8u);
+  const ComposedGame cut = composed("{Averyveryverylongwordthatiscut}\n1. e4\n");
+  EXPECT_EQ(cut.text, "* Averyveryverylong\n* wordthatiscut\n1. e4\n");
+}
+
+TEST(Title, WhiteBlackAndYearInAtMost36Characters) {
+  struct Case {
+    const char* tags;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"[White \"Tal\"][Black \"Botvinnik\"][Date \"1960.??.??\"]", "Tal - Botvinnik, 1960"},
+      {"[White \"Kasparov, Garry\"][Black \"Topalov, Veselin\"][Date \"1999.01.20\"]",
+       "Kasparov - Topalov, 1999"},
+      {"[White \"Lasker, Emanuel\"][Black \"?\"][Date \"????.??.??\"]", "Lasker, Emanuel - ?"},
+      {"[White \"Abcdefghijklmnopqrstuvwxyz\"][Black \"Zyxwvutsrqponmlkjihgfedcba\"][Date "
+       "\"1900\"]",
+       "Abcdefghijklm - Zyxwvutsrqponm, 1900"},
+      {"[Event \"Reti study\"][Date \"1921\"]", "Reti study, 1921"},
+      {"[Opening \"Sicilian\"][Variation \"dragon\"]", "Sicilian, dragon"},
+      {"[White \"Nimzowitsch\"][Black \"S\xC3\xA4misch\"]", "Nimzowitsch - Samisch"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string title = game_title(game_of(std::string(c.tags) + "\n*"));
+    EXPECT_EQ(title, c.title);
+    EXPECT_LE(title.size(), 36u);
+  }
+}
+
+TEST(AsciiText, DropsAccentsAndMarksWhatItCannotWrite) {
+  EXPECT_EQ(ascii_text("Capablanca"), "Capablanca");
+  EXPECT_EQ(ascii_text("R\xC3\xA9ti, \xC5\x81ukasz \xC3\x98rnulf"), "Reti, Lukasz Ornulf");
+  EXPECT_EQ(ascii_text("\xD0\x9A\xD0\xB0 \xE2\x99\x94\ttab"), "?? ? tab");
+}
+
+TEST(GameFileBase, SevenCharactersNumberedWhenTheFileHoldsSeveralGames) {
+  EXPECT_EQ(game_file_base("/tmp/Opera.pgn", 1, 1), "opera");
+  EXPECT_EQ(game_file_base("dir/My Games!.pgn", 3, 12), "mygam03");
+  EXPECT_EQ(game_file_base("eco.pgn", 2014, 2014), "eco2014");
+  EXPECT_EQ(game_file_base("openings.pgn", 7, 120), "open007");
+  EXPECT_EQ(game_file_base("-", 1, 1), "game");
+  EXPECT_EQ(game_file_base("...pgn", 1, 2), "game01");
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "chess/fen.h"
+#include "chess/san.h"
+#include "chxtool/pgn.h"
+#include "tool.h"
+
+namespace boardvue::chxtool::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Forward steps from START onto RETURN: one per comment line (the begin line too), two per
+// move pair (Black's missing move is a step too), one onto FINISH and one from it.
+int steps_to_the_end(const std::string& game_file) {
+  int steps = 2, stored = 0;
+  bool in_setup = false, first_is_comment = false;
+  std::size_t start = 0;
+  while (start < game_file.size()) {
+    const std::size_t end = game_file.find('\n', start);
+    const std::string line = game_file.substr(start, end - start);
+    start = end + 1;
+    if (line == "$") in_setup = !in_setup;
+    if (in_setup || line == "$" || line[0] == '>') continue;
+    if (stored++ == 0) first_is_comment = line[0] == '*';
+    steps += line[0] == '*' ? 1 : 2;
+  }
+  return steps + (first_is_comment ? 0 : 1);
+}
+
+// boardvue replays the game file to its end: one key short of it, the FINISH line is
+// highlighted and no line carries an error mark.
+void expect_boardvue_replays_to_the_end(const fs::path& game) {
+  ScratchDir run;
+  fs::copy_file(game, run.path() / game.filename());
+  const int keys = steps_to_the_end(boardvue::testing::read_file(game)) - 1;
+  const auto r = boardvue::testing::run_boardvue({game.filename().string()},
+                                                 std::string(static_cast<std::size_t>(keys), 'd'),
+                                                 run.path(), {{"BOARDVUE_SNAPSHOT", "shot"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  char name[32];
+  std::snprintf(name, sizeof name, "shot-%04d.txt", keys + 1);
+  const std::string screen = run.read(name);
+  ASSERT_FALSE(screen.empty()) << game << ": no snapshot " << name;
+  EXPECT_EQ(screen.find("ERR"), std::string::npos) << game << "\n" << screen;
+  // The text dump: 30 rows of characters, an empty line, 30 rows of colours.
+  const std::size_t finish = screen.find("*.....FINISH......*");
+  ASSERT_NE(finish, std::string::npos) << game << "\n" << screen;
+  const std::size_t row = std::count(screen.begin(), screen.begin() + finish, '\n');
+  const std::size_t row_start = screen.rfind('\n', finish) + 1;
+  const std::size_t column = screen.substr(row_start, finish - row_start).size();
+  std::size_t colours = 0;
+  for (std::size_t k = 0; k < row + 31; ++k) colours = screen.find('\n', colours) + 1;
+  EXPECT_EQ(screen[colours + column], 'e') << game << ": FINISH is not highlighted\n" << screen;
+}
+
+struct Source {
+  const char* file;
+  int games;
+};
+
+class RoundTrip : public ::testing::TestWithParam<Source> {};
+
+// Import, replay in boardvue, export: the moves come back as they were.
+TEST_P(RoundTrip, GivesBackTheMovesOfThePgn) {
+  const Source& source = GetParam();
+  ScratchDir dir;
+  const auto imported =
+      chxtool({"import", fixture(source.file).string(), "-o", "games"}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const auto games = files_in(dir.path() / "games");
+  ASSERT_EQ(games.size(), static_cast<std::size_t>(source.games)) << imported.out;
+  for (const auto& game : games) expect_boardvue_replays_to_the_end(game);
+
+  std::vector<std::string> args = {"export", "-o", "pgn"};
+  for (const auto& game : games) args.push_back(game.string());
+  const auto exported = chxtool(args, dir.path());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::vector<std::string> back;
+  for (const auto& pgn : files_in(dir.path() / "pgn")) {
+    std::string complaints;
+    const auto moves = long_algebraic(pgn, &complaints);
+    EXPECT_EQ(complaints, "") << pgn;
+    ASSERT_EQ(moves.size(), 1u) << pgn;
+    back.push_back(moves.front());
+  }
+  EXPECT_EQ(back, long_algebraic(fixture(source.file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
+                         ::testing::Values(Source{"history.pgn", 5}, Source{"openings.pgn", 5}));
+
+// These games use what only a lenient reader takes (pgn-extract refuses some of it), so the
+// moves are compared as SAN read back by our own reader.
+TEST(RoundTrip, LooseImportFormatGivesBackTheSameSan) {
+  ScratchDir dir;
+  const auto imported =
+      chxtool({"import", fixture("constructed.pgn").string(), "-o", "games"}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const auto games = files_in(dir.path() / "games");
+  ASSERT_EQ(games.size(), 4u);
+  std::vector<std::string> args = {"export"};
+  for (const auto& game : games) {
+    expect_boardvue_replays_to_the_end(game);
+    args.push_back(game.string());
+  }
+  const auto exported = chxtool(args, dir.path());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const auto back_file = dir.write("back.pgn", exported.out);
+  std::string complaints;
+  EXPECT_EQ(long_algebraic(back_file, &complaints).size(), 4u);
+  EXPECT_EQ(complaints, "");
+
+  const auto source = read_pgn(boardvue::testing::read_file(fixture("constructed.pgn")));
+  const auto back = read_pgn(exported.out);
+  ASSERT_EQ(back.size(), source.size());
+  for (std::size_t g = 0; g < source.size(); ++g) {
+    chess::Position p =
+        chess::parse_fen(source[g].tag("FEN").empty() ? chess::start_fen : source[g].tag("FEN"))
+            .position;
+    ASSERT_EQ(back[g].moves.size(), source[g].moves.size()) << "game " << g + 1;
+    for (std::size_t i = 0; i < source[g].moves.size(); ++i) {
+      const chess::SanResult m = chess::parse_san(p, source[g].moves[i].text);
+      ASSERT_TRUE(m.ok) << source[g].moves[i].text;
+      EXPECT_EQ(back[g].moves[i].text, chess::to_san(p, m.move)) << "game " << g + 1;
+      p.play(m.move);
+    }
+  }
+  EXPECT_EQ(
+      back[0].leading_comments,
+      std::vector<std::string>{"A game with both castlings and a comment to the end of the line"});
+}
+
+// What boardvue shows for the games it ships: every one replays, and exports as PGN that
+// pgn-extract reads without a word.
+TEST(RoundTrip, TheSampleGamesExportCleanly) {
+  ScratchDir dir;
+  std::vector<std::string> args = {"export", "-o", dir.path().string()};
+  for (const auto& f : files_in(BOARDVUE_GAMES_DIR)) {
+    if (f.extension() == ".chx") args.push_back(f.string());
+  }
+  ASSERT_GT(args.size(), 3u);
+  const auto r = chxtool(args, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& pgn : files_in(dir.path())) {
+    std::string complaints;
+    EXPECT_EQ(long_algebraic(pgn, &complaints).size(), 1u) << pgn;
+    EXPECT_EQ(complaints, "") << pgn;
+  }
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool::testing
