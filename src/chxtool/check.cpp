@@ -4,6 +4,7 @@
 #include "chess/legality.h"
 #include "chxtool/commands.h"
 #include "chxtool/replay.h"
+#include "display/gfx.h"
 
 namespace boardvue::chxtool {
 
@@ -62,6 +63,7 @@ void warn_illegal_moves(const std::string& name, const Replay& r) {
 }  // namespace
 
 int run_check(const Arguments& args) {
+  gfx_set_drawing(false);  // only the moves matter here
   if (args.files.empty()) {
     std::cerr << "chxtool check: name at least one game file (see chxtool check --help)\n";
     return exit_usage;

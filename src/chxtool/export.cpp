@@ -11,6 +11,7 @@
 #include "chxtool/commands.h"
 #include "chxtool/pgn.h"
 #include "chxtool/replay.h"
+#include "display/gfx.h"
 #include "platform/files.h"
 
 namespace boardvue::chxtool {
@@ -229,6 +230,7 @@ bool write_file(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int run_export(const Arguments& args) {
+  gfx_set_drawing(false);  // only the moves matter here
   if (args.files.empty()) {
     std::cerr << "chxtool export: name at least one game file (see chxtool export --help)\n";
     return exit_usage;

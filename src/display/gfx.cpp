@@ -17,6 +17,7 @@ struct DrawingState {
 };
 
 DrawingState state;
+bool drawing = true;
 
 std::uint8_t palette_index(std::int16_t colour) {
   return static_cast<std::uint8_t>(colour & 0x0F);
@@ -51,6 +52,7 @@ void gfx_set_fill_mask(const FillMask& mask) {
 }
 
 void gfx_fill_rect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (!drawing) return;
   platform::framebuffer().fill_rect(x1, y1, x2, y2, state.colour, state.mask);
 }
 
@@ -65,7 +67,8 @@ void gfx_move(std::int16_t x, std::int16_t y) {
 
 // The program draws only horizontal lines, left to right; nothing else is drawn.
 void gfx_line(std::int16_t x, std::int16_t y) {
-  if (y == state.y) platform::framebuffer().hline(state.x, x, y, state.colour, state.line_style);
+  if (drawing && y == state.y)
+    platform::framebuffer().hline(state.x, x, y, state.colour, state.line_style);
   gfx_move(x, y);
 }
 
@@ -83,12 +86,17 @@ void gfx_set_text_background(std::int16_t colour) {
 }
 
 void gfx_write_text(const char* text) {
+  if (!drawing) return;
   auto& screen = platform::framebuffer();
   for (; *text; ++text) {
     screen.put_char(state.text_row, state.text_column, static_cast<unsigned char>(*text),
                     state.text_colour, state.text_background);
     ++state.text_column;
   }
+}
+
+void gfx_set_drawing(bool on) {
+  drawing = on;
 }
 
 }  // namespace boardvue

@@ -24,4 +24,8 @@ void gfx_set_text_colour(std::int16_t colour);
 void gfx_set_text_background(std::int16_t colour);
 void gfx_write_text(const char* text);
 
+// Tools that replay games without showing them switch drawing off; everything else behaves
+// as before. On at the start.
+void gfx_set_drawing(bool on);
+
 }  // namespace boardvue
