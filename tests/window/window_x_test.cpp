@@ -18,6 +18,9 @@
 #include "support/harness.h"
 #include "x_session.h"
 
+// Xlib last: its macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+
 namespace boardvue::testing {
 namespace {
 
@@ -417,6 +420,41 @@ long cpu_ticks(pid_t pid) {
     if (n >= 14) ticks += std::stol(field);
   }
   return ticks;
+}
+
+// What a window manager sends when the user closes a window.
+bool ask_window_to_close(const std::string& display_name, const std::string& window_id) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window_id);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XCloseDisplay(display);
+  return sent != 0;
+}
+
+TEST(WindowEnd, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  // Once at the menu (text mode), once on the replay screen (graphics mode).
+  for (const bool in_replay : {false, true}) {
+    Process program = start_window_program(
+        x, dir, in_replay ? std::vector<std::string>{"opera.chx"} : std::vector<std::string>{});
+    ASSERT_TRUE(program.started());
+    std::string why;
+    const auto place = find_window(x, program, why);
+    ASSERT_TRUE(place) << why;
+    ASSERT_TRUE(ask_window_to_close(x.display(), place->id));
+    EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "opera.chz"));
+  }
 }
 
 TEST(WindowWait, WaitingForAKeyLeavesTheProcessorIdle) {
