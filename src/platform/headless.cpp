@@ -73,8 +73,12 @@ void HeadlessDisplay::present(const Framebuffer& screen) {
   char number[16];
   std::snprintf(number, sizeof number, "-%04d", ++snapshot_count_);
   const std::string base = options_.snapshot_prefix + number;
-  write_png(screen, base + ".png");
-  write_text_dump(screen, base + ".txt");
+  const bool written = write_png(screen, base + ".png") && write_text_dump(screen, base + ".txt");
+  if (!written && !snapshot_failed_) {
+    // Once: a run that cannot write its snapshots should say so, but not on every key.
+    std::fprintf(stderr, "boardvue: cannot write the snapshot %s.png\n", base.c_str());
+    snapshot_failed_ = true;
+  }
 }
 
 HeadlessDisplay::Options headless_options_from_environment(bool has_graphics) {

@@ -51,6 +51,7 @@ class HeadlessDisplay : public Display {
   Options options_;
   Output output_;
   int snapshot_count_ = 0;
+  bool snapshot_failed_ = false;
 };
 
 // Options from BOARDVUE_SNAPSHOT.

@@ -31,5 +31,15 @@ TEST(Options, EndOfInputInGraphicsModeEndsWithStatusZero) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(Options, ASnapshotThatCannotBeWrittenIsReportedOnce) {
+  ScratchDir dir;
+  dir.write("game.chx", "1. e4 e5\n");
+  const auto prefix = (dir.path() / "missing" / "shot").string();
+  const auto run =
+      run_boardvue({"game.chx"}, "dd\x1bq\n", dir.path(), {{"BOARDVUE_SNAPSHOT", prefix}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "boardvue: cannot write the snapshot " + prefix + "-0001.png\n");
+}
+
 }  // namespace
 }  // namespace boardvue::testing
