@@ -28,6 +28,13 @@ void set_side(Square& square, bool white) {
   square.outline_colour = white ? 0 : 15;
 }
 
+void move_piece(std::int16_t from, std::int16_t to) {
+  board[to].piece = board[from].piece;
+  board[from].piece = 'x';
+  board[to].piece_colour = board[from].piece_colour;
+  board[to].outline_colour = board[from].outline_colour;
+}
+
 void init_board() {
   for (Square& square : board) {
     square.shade = 10;

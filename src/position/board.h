@@ -34,6 +34,8 @@ extern const char officer_start_rank[officer_slots + 1];
 
 // A piece's two colours tell its side: White body 15 outlined 0, Black body 4 outlined 15.
 void set_side(Square& square, bool white);
+// The piece and its colours go to `to`; `from` is left empty with its stale colours.
+void move_piece(std::int16_t from, std::int16_t to);
 
 void init_board();
 void place_start_position();

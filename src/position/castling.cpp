@@ -45,10 +45,7 @@ void check_square(std::int16_t square, char expected, std::int16_t code) {
 
 // Whatever stood on the destination is overwritten.
 void move_and_draw(std::int16_t from, std::int16_t to) {
-  board[to].piece = board[from].piece;
-  board[to].piece_colour = board[from].piece_colour;
-  board[to].outline_colour = board[from].outline_colour;
-  board[from].piece = 'x';
+  move_piece(from, to);
   square_to_draw = to;
   draw_piece_at(to);
 }

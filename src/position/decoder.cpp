@@ -289,16 +289,6 @@ void record_capture() {
   if (square_to_draw != to_square) board[square_to_draw].piece = 'x';
 }
 
-void move_piece() {
-  Square& from = board[from_square];
-  Square& to = board[to_square];
-  to.piece = from.piece;
-  from.piece = 'x';
-  to.piece_colour = from.piece_colour;
-  mover_colour = to.piece_colour;
-  to.outline_colour = from.outline_colour;
-}
-
 void carry_out_long_move() {
   gfx_set_text_cell(29, 60);
   gfx_write_text(long_move);
@@ -325,7 +315,8 @@ void carry_out_long_move() {
     if (failed()) return;
   }
   record_capture();
-  move_piece();
+  move_piece(from_square, to_square);
+  mover_colour = board[to_square].piece_colour;
   const char to_rank = move_char(dash_index + 2);
   if (board[to_square].piece == 'P' && (to_rank == '8' || to_rank == '1')) promote_pawn();
   if (error_flag == 'n') {

@@ -68,13 +68,8 @@ bool piece_matches(std::int16_t destination) {
 void move_piece_back(std::int16_t origin, std::int16_t destination) {
   repaint_empty(destination);
   repaint_empty(origin);
-  Square& from = board[destination];
-  Square& to = board[origin];
-  to.piece = from.piece;
-  from.piece = 'x';
-  to.piece_colour = from.piece_colour;
-  mover_colour = to.piece_colour;
-  to.outline_colour = from.outline_colour;
+  move_piece(destination, origin);
+  mover_colour = board[origin].piece_colour;
   square_to_draw = origin;
   draw_piece_at(origin);
 }
@@ -93,8 +88,7 @@ void restore_captured(char captured, std::int16_t origin, std::int16_t destinati
   Square& restored = board[square];
   restored.piece = captured;
   const bool white_moved = board[origin].piece_colour == 15;
-  restored.piece_colour = white_moved ? 4 : 15;
-  restored.outline_colour = white_moved ? 15 : 0;
+  set_side(restored, !white_moved);
   square_to_draw = square;
   draw_piece_at(square);
 }
