@@ -46,26 +46,16 @@ constexpr EmblemWords emblem_words = pack_emblem();
 
 constexpr int panel_top_row = 4;
 constexpr int panel_bottom_row = 22;
-constexpr const char* panel_blank_row = "                     ";  // 21 blanks
 
 void write_at(std::int16_t row, std::int16_t column, const char* text) {
   gfx_set_text_cell(row, column);
   gfx_write_text(text);
 }
 
-void draw_panel_row(std::int16_t row) {
-  const int i = row - panel_top_row;
-  gfx_set_text_cell(row, 57);
-  gfx_set_text_colour(row == panel_top_row ? highlight_colour : 15);
-  gfx_set_text_background(0);
-  std::snprintf(work_line, sizeof work_line, "%.*s", game_line_length, game_lines[i]);
-  if (i <= line_count) {
-    format_move_line();
-    gfx_write_text(panel_text);
-    panel_last_line = static_cast<std::int16_t>(i);
-  } else {
-    gfx_write_text(panel_blank_row);
-  }
+void draw_opening_panel_row(std::int16_t row) {
+  const auto i = static_cast<std::int16_t>(row - panel_top_row);
+  draw_panel_row(row, i, row == panel_top_row ? highlight_colour : 15);
+  if (i <= line_count) panel_last_line = i;
 }
 
 }  // namespace
@@ -96,7 +86,8 @@ void draw_screen() {
   panel_first_line = 0;
   current_line = 0;
   highlight_row = panel_top_row;
-  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) draw_panel_row(row);
+  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row)
+    draw_opening_panel_row(row);
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);

@@ -56,23 +56,10 @@ void copy_game_line(std::int16_t line) {
   work_line[length] = '\0';
 }
 
-void draw_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
-  gfx_set_text_cell(row, panel_column);
-  gfx_set_text_colour(colour);
-  gfx_set_text_background(0);
-  if (line < 0 || line > line_count) {
-    gfx_write_text(blank_row);
-    return;
-  }
-  copy_game_line(line);
-  format_move_line();
-  gfx_write_text(panel_text);
-}
-
 void draw_panel() {
   for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) {
     const auto line = static_cast<std::int16_t>(panel_first_line + row - panel_top_row);
-    draw_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
+    draw_panel_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
   }
 }
 
@@ -158,6 +145,19 @@ void take_back_entry() {
 
 }  // namespace
 
+void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
+  gfx_set_text_cell(row, panel_column);
+  gfx_set_text_colour(colour);
+  gfx_set_text_background(0);
+  if (line < 0 || line > line_count) {
+    gfx_write_text(blank_row);
+    return;
+  }
+  copy_game_line(line);
+  format_move_line();
+  gfx_write_text(panel_text);
+}
+
 void split_next_line() {
   comment_step = 'n';
   const auto n = static_cast<std::int16_t>(current_line + 1);
@@ -222,19 +222,19 @@ void step_back() {
 }
 
 void highlight_down() {
-  draw_row(highlight_row, current_line, plain_colour);
+  draw_panel_row(highlight_row, current_line, plain_colour);
   ++highlight_row;
   ++current_line;
-  draw_row(highlight_row, current_line, highlight_colour);
+  draw_panel_row(highlight_row, current_line, highlight_colour);
   if (current_line == line_count) replay_stop = 'y';
 }
 
 void highlight_up() {
   if (current_line <= 1) return;
-  draw_row(highlight_row, current_line, plain_colour);
+  draw_panel_row(highlight_row, current_line, plain_colour);
   --highlight_row;
   --current_line;
-  draw_row(highlight_row, current_line, highlight_colour);
+  draw_panel_row(highlight_row, current_line, highlight_colour);
 }
 
 void scroll_panel_forward() {
@@ -247,7 +247,7 @@ void scroll_panel_back() {
 
 void show_forward_error() {
   highlight_colour = error_colour;
-  draw_row(highlight_row, current_line, plain_colour);
+  draw_panel_row(highlight_row, current_line, plain_colour);
   if (side_to_move == 'W') {
     ++highlight_row;
     ++current_line;

@@ -23,6 +23,9 @@ extern char white_move_text[10];
 extern char black_move_text[10];
 extern char message_buffer[message_buffer_size];
 
+// Panel row `row` showing game line `line` (21 blanks beyond line_count) in `colour`.
+void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour);
+
 void step_forward();
 void step_back();
 void split_next_line();
