@@ -13,18 +13,24 @@ constexpr char usage[] =
     "(or more than one) the main menu starts. The program finds its support files\n"
     "and game files in the current directory.\n"
     "\n"
-    "Replay keys: d or Down steps forward, u or Up steps back, Ctrl+Home exports\n"
-    "the moves played to a .chz file, Alt+1..Alt+8 show the diagnostics line,\n"
-    "Ctrl+End switches stop-on-error, Escape returns to the menu.\n"
+    "Replay keys: d or Down steps forward, u or Up steps back, Ctrl+Home writes\n"
+    "the moves played to NAME.chz (for a game chosen at the main menu by a name of\n"
+    "up to 7 letters), Alt+1 turns the diagnostics line on and Alt+2..Alt+8 choose\n"
+    "what it shows, Ctrl+End switches stop-on-error, Escape returns to the menu.\n"
+    "\n"
+    "Options:\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
     "\n"
     "Environment:\n"
     "  BOARDVUE_DISPLAY   window, terminal, headless or text (default: chosen\n"
     "                     from the session)\n"
     "  BOARDVUE_SNAPSHOT  PREFIX: the headless display writes PREFIX-NNNN.png and\n"
     "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
-    "\n"
-    "  --help             show this help and exit\n"
-    "  --version          show the version and exit\n";
+    "  BOARDVUE_TERMINAL_GRAPHICS\n"
+    "                     symbols, sixel or kitty: how the terminal display draws\n"
+    "                     the graphics screen (default: images where the terminal\n"
+    "                     is known to show them, else symbols)\n";
 
 }  // namespace
 

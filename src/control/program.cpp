@@ -43,6 +43,7 @@ void run_program(int argc, char** argv) {
       draw_all_pieces();
       replay_loop();
       leave_graphics();
+      platform::display().set_title("");
     }
     main_menu();
   }

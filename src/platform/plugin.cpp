@@ -14,7 +14,11 @@ std::vector<std::filesystem::path> plugin_directories() {
   std::vector<std::filesystem::path> dirs;
   std::error_code failed;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (!failed) dirs.push_back(exe.parent_path());
+  if (!failed) {
+    dirs.push_back(exe.parent_path());
+    // An install under another prefix than the configured one (cmake --install --prefix).
+    dirs.push_back(exe.parent_path().parent_path() / "lib" / "boardvue");
+  }
   dirs.emplace_back(BOARDVUE_PLUGIN_DIR);
   return dirs;
 }

@@ -41,6 +41,18 @@ const char* failure(const char* what) {
   return reason;
 }
 
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// With nowhere to look for a compositor, libwayland says so on standard error, in the middle
+// of a terminal the program is about to use instead.
+bool wayland_may_answer() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return is_set("WAYLAND_SOCKET") || is_set("XDG_RUNTIME_DIR") || (display && display[0] == '/');
+}
+
 }  // namespace
 
 SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height) {
@@ -58,7 +70,9 @@ int initial_scale(int desktop_width, int desktop_height) {
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
   // Without this SDL falls back to an off-screen driver and shows nobody anything.
-  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_may_answer() ? "x11,wayland" : "x11");
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A viewer that waits for keys has no business keeping the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

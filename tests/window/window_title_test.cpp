@@ -1,0 +1,75 @@
+// The window's title, which names the game while it is replayed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "support/harness.h"
+#include "x_session.h"
+
+namespace boardvue::testing {
+namespace {
+
+constexpr milliseconds patience(20000);
+
+std::string title_of(XServer& x, const std::string& window) {
+  std::string title = x.run({"xdotool", "getwindowname", window}).out;
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+// The title once it reads `want`, or the last one seen when it never does.
+std::string wait_for_title(XServer& x, const std::string& window, const std::string& want) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::string title;
+  do {
+    title = title_of(x, window);
+    if (title == want) break;
+    std::this_thread::sleep_for(milliseconds(30));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return title;
+}
+
+TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  dir.write("boardvue.ini", "Command or game file: ");
+  dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
+  std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
+                                            {"BOARDVUE_DISPLAY", "window"},
+                                            {"BOARDVUE_SNAPSHOT", ""},
+                                            {"WAYLAND_DISPLAY", ""},
+                                            {"SDL_VIDEODRIVER", ""}};
+#ifdef __SANITIZE_ADDRESS__
+  // As in the other window tests: keep Mesa, whose exit leaks the leak check would count, out.
+  env["SDL_RENDER_DRIVER"] = "software";
+  env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+  env["LSAN_OPTIONS"] =
+      "suppressions=" + (std::filesystem::path(__FILE__).parent_path() / "lsan.supp").string();
+#endif
+  Process program({BOARDVUE_EXE}, env, dir.path(), dir.path());
+  ASSERT_TRUE(program.started());
+  const auto search =
+      x.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^BoardVue"});
+  ASSERT_EQ(search.status, 0) << program.err();
+  const std::string window = search.out.substr(0, search.out.find('\n'));
+  x.run({"xdotool", "windowfocus", "--sync", window});
+
+  EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
+  x.run({"xdotool", "type", "fool"});
+  x.run({"xdotool", "key", "Return"});
+  EXPECT_EQ(wait_for_title(x, window, "BoardVue - fool.chx"), "BoardVue - fool.chx");
+  x.run({"xdotool", "key", "Escape"});
+  EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
+
+  x.run({"xdotool", "type", "q"});
+  x.run({"xdotool", "key", "Return"});
+  EXPECT_EQ(program.wait(patience), 0) << program.err();
+}
+
+}  // namespace
+}  // namespace boardvue::testing
