@@ -1,19 +1,19 @@
 #include "chess/movegen.h"
 
+#include "chess/reach.h"
+
 namespace boardvue::chess {
 
 namespace {
 
-constexpr int knight_jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                    {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int king_steps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-constexpr int rook_rays[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr int bishop_rays[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+// The directions of reach::rays a slider takes, in turn from the first.
+constexpr int rook_first_direction = 0;
+constexpr int bishop_first_direction = 1;
 constexpr PieceType promotions[4] = {PieceType::queen, PieceType::rook, PieceType::bishop,
                                      PieceType::knight};
 
-void add_pawn_move(MoveList& out, Square from, Square to, MoveKind kind) {
+template <class List>
+void add_pawn_move(List& out, Square from, Square to, MoveKind kind) {
   if (to.rank() == 0 || to.rank() == 7) {
     for (PieceType t : promotions) out.push({from, to, t, kind});
   } else {
@@ -21,7 +21,8 @@ void add_pawn_move(MoveList& out, Square from, Square to, MoveKind kind) {
   }
 }
 
-void pawn_moves(const Position& p, Square from, MoveList& out) {
+template <class List>
+void pawn_moves(const Position& p, Square from, List& out) {
   const Colour us = p.side_to_move;
   const int dir = us == Colour::white ? 1 : -1;
   const Square one = from.offset(0, dir);
@@ -44,18 +45,23 @@ void pawn_moves(const Position& p, Square from, MoveList& out) {
   }
 }
 
-void step_moves(const Position& p, Square from, const int (&steps)[8][2], MoveList& out) {
-  for (const auto& s : steps) {
-    const Square to = from.offset(s[0], s[1]);
-    if (!to.valid()) continue;
+template <class List>
+void step_moves(const Position& p, Square from, const reach::TargetTable& steps, List& out) {
+  const reach::Targets& targets = steps[static_cast<std::size_t>(from.index())];
+  for (int k = 0; k < targets.count; ++k) {
+    const Square to = Square::at_index(targets.to[k]);
     const Piece target = p.at(to);
     if (target.empty() || target.colour != p.side_to_move) out.push({from, to});
   }
 }
 
-void slide_moves(const Position& p, Square from, const int (&rays)[4][2], MoveList& out) {
-  for (const auto& r : rays) {
-    for (Square to = from.offset(r[0], r[1]); to.valid(); to = to.offset(r[0], r[1])) {
+template <class List>
+void slide_moves(const Position& p, Square from, int first_direction, List& out) {
+  for (int d = first_direction; d < 8; d += 2) {
+    const reach::Ray& ray =
+        reach::rays[static_cast<std::size_t>(from.index())][static_cast<std::size_t>(d)];
+    for (int k = 0; k < ray.length; ++k) {
+      const Square to = Square::at_index(ray.to[k]);
       const Piece target = p.at(to);
       if (target.empty() || target.colour != p.side_to_move) out.push({from, to});
       if (!target.empty()) break;
@@ -64,7 +70,8 @@ void slide_moves(const Position& p, Square from, const int (&rays)[4][2], MoveLi
 }
 
 // The king may not castle out of, through or (checked later) into check.
-void castling_moves(const Position& p, MoveList& out) {
+template <class List>
+void add_castling_moves(const Position& p, List& out) {
   const Colour us = p.side_to_move;
   const int rank = us == Colour::white ? 0 : 7;
   const Square king_from(4, rank);
@@ -85,44 +92,63 @@ void castling_moves(const Position& p, MoveList& out) {
   }
 }
 
+template <class List>
+void add_piece_moves(const Position& p, Square from, List& out) {
+  const Piece piece = p.at(from);
+  if (piece.empty() || piece.colour != p.side_to_move) return;
+  switch (piece.type) {
+    case PieceType::pawn:
+      pawn_moves(p, from, out);
+      break;
+    case PieceType::knight:
+      step_moves(p, from, reach::knight, out);
+      break;
+    case PieceType::king:
+      step_moves(p, from, reach::king, out);
+      break;
+    case PieceType::bishop:
+      slide_moves(p, from, bishop_first_direction, out);
+      break;
+    case PieceType::rook:
+      slide_moves(p, from, rook_first_direction, out);
+      break;
+    case PieceType::queen:
+      slide_moves(p, from, bishop_first_direction, out);
+      slide_moves(p, from, rook_first_direction, out);
+      break;
+    case PieceType::none:
+      break;
+  }
+}
+
 }  // namespace
 
 MoveList pseudo_legal_moves(const Position& p) {
   MoveList out;
-  for (int i = 0; i < 64; ++i) {
-    const Square from = Square::at_index(i);
-    const Piece piece = p.at(from);
-    if (piece.empty() || piece.colour != p.side_to_move) continue;
-    switch (piece.type) {
-      case PieceType::pawn:
-        pawn_moves(p, from, out);
-        break;
-      case PieceType::knight:
-        step_moves(p, from, knight_jumps, out);
-        break;
-      case PieceType::king:
-        step_moves(p, from, king_steps, out);
-        break;
-      case PieceType::bishop:
-        slide_moves(p, from, bishop_rays, out);
-        break;
-      case PieceType::rook:
-        slide_moves(p, from, rook_rays, out);
-        break;
-      case PieceType::queen:
-        slide_moves(p, from, bishop_rays, out);
-        slide_moves(p, from, rook_rays, out);
-        break;
-      case PieceType::none:
-        break;
-    }
-  }
-  castling_moves(p, out);
+  for (int i = 0; i < 64; ++i) add_piece_moves(p, Square::at_index(i), out);
+  add_castling_moves(p, out);
+  return out;
+}
+
+PieceMoveList pseudo_legal_moves_from(const Position& p, Square from) {
+  PieceMoveList out;
+  add_piece_moves(p, from, out);
+  return out;
+}
+
+PieceMoveList castling_moves(const Position& p) {
+  PieceMoveList out;
+  add_castling_moves(p, out);
   return out;
 }
 
 bool keeps_king_safe(const Position& p, const Move& m) {
-  Position after = p;
+  Position after;
+  return keeps_king_safe(p, m, after);
+}
+
+bool keeps_king_safe(const Position& p, const Move& m, Position& after) {
+  after = p;
   after.play(m);
   return !after.in_check(p.side_to_move);
 }

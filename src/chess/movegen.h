@@ -1,35 +1,50 @@
 // Legal move generation.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "chess/position.h"
 
 namespace boardvue::chess {
 
-// No position has more than 218 legal moves.
-class MoveList {
+template <std::size_t capacity>
+class BasicMoveList {
  public:
+  BasicMoveList() {}
   void push(const Move& m) {
-    if (size_ < moves_.size()) moves_[size_++] = m;
+    if (size_ < capacity) moves_[size_++] = m;
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const Move* begin() const { return moves_.data(); }
-  const Move* end() const { return moves_.data() + size_; }
+  const Move* begin() const { return moves_; }
+  const Move* end() const { return moves_ + size_; }
   const Move& operator[](std::size_t i) const { return moves_[i]; }
 
  private:
-  std::array<Move, 256> moves_{};
+  // Only the first size_ moves are ever read. The rest is left unset: filling it costs more
+  // than generating the moves of one piece.
+  union {
+    Move moves_[capacity];
+  };
   std::size_t size_ = 0;
 };
 
+// No position has more than 218 legal moves.
+using MoveList = BasicMoveList<256>;
+// Nor one piece more than 27 (a queen); a pawn's promotions are 3 squares of 4 pieces.
+using PieceMoveList = BasicMoveList<32>;
+
 // Moves that follow the pieces' rules, ignoring whether the own king is left in check.
 MoveList pseudo_legal_moves(const Position& p);
+// The same, for the piece on one square only (none when it is not the side to move's)...
+PieceMoveList pseudo_legal_moves_from(const Position& p, Square from);
+// ...and for castling only.
+PieceMoveList castling_moves(const Position& p);
 MoveList legal_moves(const Position& p);
-// Whether a pseudo-legal move leaves the mover's king safe.
+// Whether a pseudo-legal move leaves the mover's king safe; `after` is the position it makes.
+// `after` must not be `p`.
 bool keeps_king_safe(const Position& p, const Move& m);
+bool keeps_king_safe(const Position& p, const Move& m, Position& after);
 bool is_checkmate(const Position& p);
 bool is_stalemate(const Position& p);
 

@@ -1,5 +1,10 @@
 #include "chess/position.h"
 
+#include <bit>
+#include <cstring>
+
+#include "chess/reach.h"
+
 namespace boardvue::chess {
 
 namespace {
@@ -7,11 +12,6 @@ namespace {
 constexpr PieceType back_rank[8] = {PieceType::rook,   PieceType::knight, PieceType::bishop,
                                     PieceType::queen,  PieceType::king,   PieceType::bishop,
                                     PieceType::knight, PieceType::rook};
-
-constexpr int knight_jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                    {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr int king_steps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 int forward(Colour c) {
   return c == Colour::white ? 1 : -1;
@@ -35,13 +35,20 @@ Position Position::start() {
   return p;
 }
 
-void Position::put(Square s, Piece p) {
-  if (s.valid()) squares_[s.index()] = p.empty() ? Piece{} : p;
-}
-
+// Asked once a move: four squares a word, the first king is the lowest square that matches.
 Square Position::king(Colour c) const {
-  for (int i = 0; i < 64; ++i) {
-    if (squares_[i].is(c, PieceType::king)) return Square::at_index(i);
+  static_assert(sizeof(Piece) == 2 && std::endian::native == std::endian::little);
+  const Piece wanted{PieceType::king, c};
+  std::uint16_t lane;
+  std::memcpy(&lane, &wanted, sizeof lane);
+  const std::uint64_t pattern = lane * 0x0001000100010001u;
+  for (std::size_t w = 0; w < 16; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, &squares_[4 * w], sizeof word);
+    const std::uint64_t x = word ^ pattern;
+    // A lane of x that is zero is a king; the lowest one flagged is exact.
+    const std::uint64_t zero = (x - 0x0001000100010001u) & ~x & 0x8000800080008000u;
+    if (zero != 0) return Square::at_index(static_cast<int>(4 * w) + std::countr_zero(zero) / 16);
   }
   return Square();
 }
@@ -54,20 +61,23 @@ int Position::count(Colour c, PieceType t) const {
 
 bool Position::attacked(Square s, Colour by) const {
   if (!s.valid()) return false;
-  for (int df : {-1, 1}) {
-    if (at(s.offset(df, -forward(by))).is(by, PieceType::pawn)) return true;
+  const auto i = static_cast<std::size_t>(s.index());
+  const auto reached_by = [&](const reach::Targets& targets, PieceType type) {
+    for (int k = 0; k < targets.count; ++k) {
+      if (squares_[targets.to[k]].is(by, type)) return true;
+    }
+    return false;
+  };
+  if (reached_by(reach::pawn_attackers[by == Colour::white ? 0 : 1][i], PieceType::pawn) ||
+      reached_by(reach::knight[i], PieceType::knight) ||
+      reached_by(reach::king[i], PieceType::king)) {
+    return true;
   }
-  for (const auto& j : knight_jumps) {
-    if (at(s.offset(j[0], j[1])).is(by, PieceType::knight)) return true;
-  }
-  for (const auto& k : king_steps) {
-    if (at(s.offset(k[0], k[1])).is(by, PieceType::king)) return true;
-  }
-  for (const auto& d : king_steps) {
-    const bool diagonal = d[0] != 0 && d[1] != 0;
-    const PieceType slider = diagonal ? PieceType::bishop : PieceType::rook;
-    for (Square t = s.offset(d[0], d[1]); t.valid(); t = t.offset(d[0], d[1])) {
-      const Piece p = at(t);
+  for (int d = 0; d < 8; ++d) {
+    const PieceType slider = d % 2 == 0 ? PieceType::rook : PieceType::bishop;
+    const reach::Ray& ray = reach::rays[i][static_cast<std::size_t>(d)];
+    for (int k = 0; k < ray.length; ++k) {
+      const Piece p = squares_[ray.to[k]];
       if (p.empty()) continue;
       if (p.colour == by && (p.type == slider || p.type == PieceType::queen)) return true;
       break;
@@ -77,12 +87,19 @@ bool Position::attacked(Square s, Colour by) const {
 }
 
 void Position::lose_castling_rights(Square changed) {
-  if (changed == Square(4, 0)) castling &= ~(white_short | white_long);
-  if (changed == Square(7, 0)) castling &= ~white_short;
-  if (changed == Square(0, 0)) castling &= ~white_long;
-  if (changed == Square(4, 7)) castling &= ~(black_short | black_long);
-  if (changed == Square(7, 7)) castling &= ~black_short;
-  if (changed == Square(0, 7)) castling &= ~black_long;
+  // Played twice a move: the rights a square keeps, looked up.
+  static constexpr std::array<std::uint8_t, 64> kept = [] {
+    std::array<std::uint8_t, 64> table{};
+    table.fill(white_short | white_long | black_short | black_long);
+    table[Square(4, 0).index()] &= ~(white_short | white_long);
+    table[Square(7, 0).index()] &= ~white_short;
+    table[Square(0, 0).index()] &= ~white_long;
+    table[Square(4, 7).index()] &= ~(black_short | black_long);
+    table[Square(7, 7).index()] &= ~black_short;
+    table[Square(0, 7).index()] &= ~black_long;
+    return table;
+  }();
+  if (changed.valid()) castling &= kept[static_cast<std::size_t>(changed.index())];
 }
 
 void Position::play(const Move& m) {

@@ -21,7 +21,14 @@ class Position {
   static Position empty();
 
   Piece at(Square s) const { return s.valid() ? squares_[s.index()] : Piece{}; }
-  void put(Square s, Piece p);
+  // An empty square keeps no colour.
+  void put(Square s, Piece p) {
+    if (s.valid()) squares_[s.index()] = {p.type, p.empty() ? Colour::white : p.colour};
+  }
+  // The pieces of `other`, with this position's side to move, castling and counters.
+  void set_placement(const Position& other) { squares_ = other.squares_; }
+  // All squares at once, a1, b1, ... h8; an empty square as Piece{}.
+  void set_pieces(const std::array<Piece, 64>& pieces) { squares_ = pieces; }
   void clear(Square s) { put(s, Piece{}); }
 
   Colour side_to_move = Colour::white;

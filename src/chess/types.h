@@ -1,6 +1,7 @@
 // Small value types of the chess model: colours, pieces, squares and moves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,22 @@ enum class PieceType : std::uint8_t { none, pawn, knight, bishop, rook, queen, k
 
 // 'P', 'N', 'B', 'R', 'Q', 'K'; ' ' for none.
 char piece_letter(PieceType type);
-// The piece a letter names (upper case), none for anything else.
-PieceType piece_from_letter(char letter);
+inline constexpr std::array<PieceType, 256> pieces_by_letter = [] {
+  std::array<PieceType, 256> table{};
+  table['P'] = PieceType::pawn;
+  table['N'] = PieceType::knight;
+  table['B'] = PieceType::bishop;
+  table['R'] = PieceType::rook;
+  table['Q'] = PieceType::queen;
+  table['K'] = PieceType::king;
+  return table;
+}();
+
+// The piece a letter names (upper case), none for anything else. A table, as boards are
+// read a letter per square.
+constexpr PieceType piece_from_letter(char letter) {
+  return pieces_by_letter[static_cast<unsigned char>(letter)];
+}
 
 struct Piece {
   PieceType type = PieceType::none;
@@ -41,7 +56,10 @@ class Square {
     return index >= 0 && index < 64 ? Square(index % 8, index / 8) : Square();
   }
   // From a file letter 'a'..'h' and a rank digit '1'..'8'.
-  static std::optional<Square> parse(char file, char rank);
+  static constexpr std::optional<Square> parse(char file, char rank) {
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return std::nullopt;
+    return Square(file - 'a', rank - '1');
+  }
 
   constexpr bool valid() const { return index_ >= 0; }
   constexpr int index() const { return index_; }

@@ -23,40 +23,42 @@ bool is_edge_null(const Replay& r, std::size_t i) {
   return true;  // the last move line has no move for Black
 }
 
+// Most files need no line numbers: the file is read for them only when one is printed.
+void need_file_lines(Replay& r, const std::string& name) {
+  if (r.lines.file_line.empty()) add_file_lines(r, name);
+}
+
 // Warnings for the decoded moves that chess does not allow. The board is taken from the
 // replay before every move, so one illegal move does not hide what follows it.
-void warn_illegal_moves(const std::string& name, const Replay& r) {
+void warn_illegal_moves(const std::string& name, Replay& r) {
   Position p = starting_position(r);
+  Position after;
   for (std::size_t i = 0; i < r.moves.size(); ++i) {
     const DecodedMove& m = r.moves[i];
-    Position before = p;
-    before.side_to_move = m.side == 'W' ? Colour::white : Colour::black;
-    for (int s = 0; s < 64; ++s) {
-      const auto square = chess::Square::at_index(s);
-      before.put(square, m.board.at(square));
-    }
-    p = before;
+    p.side_to_move = m.side == 'W' ? Colour::white : Colour::black;
+    p.set_placement(m.board);
+    const Colour mover = p.side_to_move;
     chess::Move legal;
     if (is_edge_null(r, i)) {
-      p.side_to_move = chess::opposite(before.side_to_move);
+      p.side_to_move = chess::opposite(mover);
       continue;
     }
-    if (!m.null_move() && legal_move_for(before, m, legal)) {
-      p.play(legal);
+    if (!m.null_move() && legal_move_for(p, m, legal, after)) {
+      p = after;
       continue;
     }
     const chess::Move made = m.move();
+    need_file_lines(r, name);
     std::cout << name << ":" << m.file_line << ": warning: " << (m.side == 'W' ? "White" : "Black")
-              << "'s " << long_form(m) << " is not legal: " << chess::why_illegal(before, made)
-              << "\n";
+              << "'s " << long_form(m) << " is not legal: " << chess::why_illegal(p, made) << "\n";
     if (made.is_castle()) {
-      p.lose_castling_rights(chess::Square(4, before.side_to_move == Colour::white ? 0 : 7));
+      p.lose_castling_rights(chess::Square(4, mover == Colour::white ? 0 : 7));
     } else {
       p.lose_castling_rights(made.from);
       p.lose_castling_rights(made.to);
     }
     p.en_passant = chess::Square();
-    p.side_to_move = chess::opposite(before.side_to_move);
+    p.side_to_move = chess::opposite(mover);
   }
 }
 
@@ -70,7 +72,7 @@ int run_check(const Arguments& args) {
   }
   int status = exit_ok;
   for (const std::string& name : args.files) {
-    const Replay r = replay_game_file(name);
+    Replay r = replay_game_file(name, -1, FileLines::later);
     if (r.status == Replay::Status::missing) {
       std::cout << name << ": error: cannot read the file\n";
       status = exit_failed;
@@ -81,6 +83,7 @@ int run_check(const Arguments& args) {
       std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
       continue;
     }
+    need_file_lines(r, name);
     std::cout << name << ":" << r.error_line << ": error " << r.error_code << ": "
               << error_meaning(r.error_code) << "\n";
     status = exit_failed;

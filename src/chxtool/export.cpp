@@ -181,7 +181,7 @@ class Exporter {
   std::string final_result(const Position& p, std::size_t last) const {
     const int line = r_.last_move_line;
     if (last < r_.moves.size() && r_.moves.back().game_line == line) {
-      std::istringstream words(r_.game_lines[static_cast<std::size_t>(line)]);
+      std::istringstream words(game_line_text(r_, static_cast<std::size_t>(line)));
       std::string number, white, black;
       words >> number >> white >> black;
       if (is_result(black)) return black;

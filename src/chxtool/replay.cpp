@@ -1,10 +1,11 @@
 #include "chxtool/replay.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "chess/movegen.h"
 #include "control/game_state.h"
@@ -16,7 +17,6 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "platform/headless.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
@@ -32,14 +32,36 @@ using chess::Square;
 
 namespace {
 
+static_assert(sizeof(ChxGameLine) == sizeof(GameLine));
+
 constexpr int stored_line_cap = 150;  // the loader's own cap on stored lines
 constexpr int step_limit = 2 * game_lines_size;
 
-// Console text goes nowhere; a key wait (after a refused setup record) gets a key.
+// Console text goes nowhere; a key wait (after a refused setup record) gets a key, Enter,
+// up to 64 of them a game: a headless display fed 64 line ends, without its buffers.
+class QuietDisplay : public platform::Display {
+ public:
+  void write_text(std::string_view) override {}
+  void clear_text() override {}
+  std::optional<unsigned char> read_key(platform::KeyRead) override {
+    if (keys_left_ == 0) return std::nullopt;
+    --keys_left_;
+    return '\n';
+  }
+  std::optional<std::string> read_line() override {
+    if (keys_left_ == 0) return std::nullopt;
+    --keys_left_;
+    return std::string();
+  }
+  bool enter_graphics() override { return true; }
+  void leave_graphics() override {}
+
+ private:
+  int keys_left_ = 64;
+};
+
 void install_quiet_display() {
-  platform::install_display(std::make_unique<platform::HeadlessDisplay>(
-      platform::ByteInput(std::string(64, '\n')), platform::HeadlessDisplay::Options{},
-      [](std::string_view) {}));
+  platform::install_display(std::make_unique<QuietDisplay>());
 }
 
 std::string title_text(const char* line) {
@@ -87,15 +109,34 @@ ChxLines scan_lines(const std::string& path) {
   return out;
 }
 
-chess::Position board_position() {
-  chess::Position p = chess::Position::empty();
-  for (int s = 0; s < 64; ++s) {
-    const PieceType type = chess::piece_from_letter(board[s].piece);
+// The chess model's piece for a board square's letter and whether its colour is Black's;
+// Piece{} for a square without a piece.
+constexpr std::array<chess::Piece, 2 * 256> pieces_by_letter_and_side = [] {
+  std::array<chess::Piece, 2 * 256> table{};
+  for (int letter = 0; letter < 256; ++letter) {
+    const PieceType type = chess::piece_from_letter(static_cast<char>(letter));
     if (type == PieceType::none) continue;
-    p.put(Square(s / 8, s % 8),
-          {type, board[s].piece_colour == 15 ? Colour::white : Colour::black});
+    table[2 * letter] = {type, Colour::white};
+    table[2 * letter + 1] = {type, Colour::black};
   }
-  return p;
+  return table;
+}();
+
+// The pieces of the board into `into` (the rest of it stays as it is). Read before every
+// step of a replay: a table look-up a square, without branches.
+void read_board(const std::array<boardvue::Square, 64>& squares, chess::Position& into) {
+  std::array<chess::Piece, 64> pieces;
+  // The board runs up each file, the chess model along each rank.
+  for (std::size_t file = 0; file < 8; ++file) {
+#pragma GCC unroll 8
+    for (std::size_t rank = 0; rank < 8; ++rank) {
+      const boardvue::Square& square = squares[8 * file + rank];
+      const std::size_t black = square.piece_colour != 15 ? 1 : 0;
+      const std::size_t letter = static_cast<unsigned char>(square.piece);
+      pieces[8 * rank + file] = pieces_by_letter_and_side[2 * letter + black];
+    }
+  }
+  into.set_pieces(pieces);
 }
 
 void start_replay() {
@@ -134,7 +175,7 @@ std::uint8_t castlings_made(const Replay& r) {
 int first_line_number(const Replay& r) {
   if (r.moves.empty()) return 1;
   const std::size_t line = static_cast<std::size_t>(r.moves.front().game_line);
-  const std::string text = line < r.game_lines.size() ? r.game_lines[line] : "";
+  const std::string text = line < r.game_lines.size() ? game_line_text(r, line) : "";
   const std::size_t start = text.find_first_not_of(' ');
   if (start == std::string::npos) return 1;
   const std::size_t digits =
@@ -144,39 +185,50 @@ int first_line_number(const Replay& r) {
 }
 
 void step_through(Replay& r, int max_half_moves) {
+  // A game line holds two moves at most: the list is not grown a move at a time.
+  r.moves.reserve(static_cast<std::size_t>(2 * line_count + 2));
   int played = 0;
   for (int steps = 0; steps < step_limit && replay_stop != 'y'; ++steps) {
     if (max_half_moves >= 0 && played >= max_half_moves) return;
-    DecodedMove m;
-    m.board = board_position();
+    // Filled in place, and taken back if the step makes no move.
+    DecodedMove& m = r.moves.emplace_back();
+    read_board(board, m.board);
     m.side = side_to_move;
     m.game_line = side_to_move == 'W' ? current_line + 1 : current_line;
-    if (m.game_line >= 0 && m.game_line < game_lines_size) {
-      m.file_line = r.lines.file_line[m.game_line];
-    }
     const std::int16_t before = played_count;
     step_forward();
     if (error_flag == 'y') {
       r.status = Replay::Status::move_error;
       r.error_code = error_code;
-      r.error_line = m.file_line;
+      r.error_game_line = m.game_line;
+      r.moves.pop_back();
       return;
     }
-    if (played_count == before || is_comment_entry(played_moves[before].text)) continue;
-    m.entry = played_moves[before].text;
+    if (played_count == before || is_comment_entry(played_moves[before].text)) {
+      r.moves.pop_back();
+      continue;
+    }
+    m.set_entry(played_moves[before].text);
     if (!m.null_move()) ++played;
-    r.moves.push_back(std::move(m));
   }
 }
 
-}  // namespace
-
-bool DecodedMove::null_move() const {
-  const Move m = move();
-  return m.kind == MoveKind::null_move;
+int file_line_of(const ChxLines& lines, int game_line) {
+  const bool stored = game_line >= 0 && game_line < static_cast<int>(lines.file_line.size());
+  return stored ? lines.file_line[static_cast<std::size_t>(game_line)] : 0;
 }
 
-Move DecodedMove::move() const {
+void number_lines(Replay& r) {
+  for (DecodedMove& m : r.moves) m.file_line = file_line_of(r.lines, m.game_line);
+  if (r.status == Replay::Status::move_error) {
+    r.error_line = file_line_of(r.lines, r.error_game_line);
+  } else if (r.status != Replay::Status::ok) {
+    r.error_line = r.lines.rejected_record_line;
+  }
+}
+
+// The move an entry records: squares, promotion, castling or null move.
+Move move_in(const std::string& entry, char side) {
   const std::size_t d = entry.find('-');
   if (d == std::string::npos || d == 0) return {};
   const int rank = side == 'W' ? 0 : 7;
@@ -187,7 +239,9 @@ Move DecodedMove::move() const {
   }
   const auto square_at = [&](std::size_t i) {
     if (i + 1 >= entry.size()) return Square();
-    const auto s = Square::parse(static_cast<char>(std::tolower(entry[i])), entry[i + 1]);
+    const char c = entry[i];
+    const char file = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const auto s = Square::parse(file, entry[i + 1]);
     return s ? *s : Square();
   };
   Move m{d >= 2 ? square_at(d - 2) : Square(), square_at(d + 1)};
@@ -196,6 +250,13 @@ Move DecodedMove::move() const {
     m.promotion = chess::piece_from_letter(entry[d + 4]);
   }
   return m;
+}
+
+}  // namespace
+
+void DecodedMove::set_entry(const char* text) {
+  entry = text;
+  move_ = move_in(entry, side);
 }
 
 chess::Position starting_position(const Replay& r) {
@@ -210,16 +271,31 @@ chess::Position starting_position(const Replay& r) {
 }
 
 bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal) {
+  chess::Position after;
+  return legal_move_for(p, m, legal, after);
+}
+
+bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal,
+                    chess::Position& after) {
   if ((m.side == 'W') != (p.side_to_move == Colour::white)) return false;
   const Move wanted = m.move();
-  for (const Move& candidate : chess::legal_moves(p)) {
+  // Only the moves that could be the wanted one are generated: one per ply is checked.
+  const chess::PieceMoveList candidates = wanted.is_castle()
+                                              ? chess::castling_moves(p)
+                                              : chess::pseudo_legal_moves_from(p, wanted.from);
+  for (const Move& candidate : candidates) {
     const bool same = wanted.is_castle() ? candidate.kind == wanted.kind
                                          : !candidate.is_castle() && candidate == wanted;
-    if (!same) continue;
+    if (!same || !chess::keeps_king_safe(p, candidate, after)) continue;
     legal = candidate;
     return true;
   }
   return false;
+}
+
+std::string game_line_text(const Replay& r, std::size_t line) {
+  const ChxGameLine& text = r.game_lines[line];
+  return std::string(text.data(), strnlen(text.data(), text.size()));
 }
 
 std::string long_form(const DecodedMove& m) {
@@ -234,11 +310,11 @@ int Replay::half_moves() const {
   return n;
 }
 
-Replay replay_game_file(const std::string& path, int max_half_moves) {
+Replay replay_game_file(const std::string& path, int max_half_moves, FileLines file_lines) {
   Replay r;
   install_quiet_display();
   if (platform::graphics_on()) gfx_leave_graphics();
-  r.lines = scan_lines(path);
+  if (file_lines == FileLines::read) r.lines = scan_lines(path);
   reset_game_state();
   load_name = path.c_str();
   load_game_file();
@@ -246,17 +322,26 @@ Replay replay_game_file(const std::string& path, int max_half_moves) {
   if (game_loaded != 'y') {
     r.status = setup_error == 'y' ? Replay::Status::load_error : Replay::Status::missing;
     r.error_code = setup_error == 'y' ? error_code : 0;
-    r.error_line = r.lines.rejected_record_line;
+    number_lines(r);
     return r;
   }
   r.setup = setup_state != 'n';
-  for (int i = 0; i <= line_count && i < game_lines_size; ++i)
-    r.game_lines.emplace_back(game_lines[i]);
+  const int stored = std::max(0, std::min<int>(line_count + 1, game_lines_size));
+  r.game_lines.resize(static_cast<std::size_t>(stored));
+  for (int i = 0; i < stored; ++i) {
+    std::memcpy(r.game_lines[static_cast<std::size_t>(i)].data(), game_lines[i], sizeof(GameLine));
+  }
   r.last_move_line = last_move_line;
   start_replay();
-  r.start = board_position();
+  read_board(board, r.start);
   step_through(r, max_half_moves);
+  number_lines(r);
   return r;
+}
+
+void add_file_lines(Replay& r, const std::string& path) {
+  r.lines = scan_lines(path);
+  number_lines(r);
 }
 
 const char* error_meaning(int code) {

@@ -1,6 +1,7 @@
 // Replaying a game file with the program's own loader and decoder, as the replay screen does.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,33 +12,44 @@ namespace boardvue::chxtool {
 // What the loader makes of a game file, line by line, with the file's line numbers.
 struct ChxLines {
   std::string title;                  // the text of the last title line, as written
-  std::vector<int> file_line;         // game line index -> line of the file (0: the loader's)
+  std::vector<int> file_line;         // game line index -> line of the file (0: the loader's);
+                                      // empty while the file's lines are not read
   std::vector<std::string> raw_text;  // game line index -> the text read for it
   int rejected_record_line = 0;       // the setup record the loader refuses, if any
 };
 
-struct DecodedMove {
+class DecodedMove {
+ public:
   std::string entry;      // as the decoder recorded it: " Pe2-e4  ", "Pe5-d6ep ", " 0-0     "
   int game_line = 0;      // index in the game lines
   int file_line = 0;      // line of the file
   char side = 'W';        // the replay's side to move when it was played
   chess::Position board;  // the pieces before the move (placement only)
 
-  bool null_move() const;
+  // Records the decoder's entry and reads the move from it, for `side`; set side first.
+  void set_entry(const char* text);
+  bool null_move() const { return move_.kind == chess::MoveKind::null_move; }
   // The move in the chess model: squares, promotion, castling or null move.
-  chess::Move move() const;
+  const chess::Move& move() const { return move_; }
+
+ private:
+  chess::Move move_;
 };
+
+// A game line as the loader stores it, NUL-terminated within its size.
+using ChxGameLine = std::array<char, 20>;
 
 struct Replay {
   enum class Status { ok, missing, load_error, move_error };
   Status status = Status::ok;
   int error_code = 0;
-  int error_line = 0;     // line of the file
-  bool setup = false;     // the file places its own start position
-  chess::Position start;  // the pieces when the replay starts
+  int error_line = 0;        // line of the file
+  int error_game_line = -1;  // for a move error: the game line, as DecodedMove::game_line
+  bool setup = false;        // the file places its own start position
+  chess::Position start;     // the pieces when the replay starts
   std::vector<DecodedMove> moves;
   ChxLines lines;
-  std::vector<std::string> game_lines;  // as loaded, START to RETURN
+  std::vector<ChxGameLine> game_lines;  // as loaded, START to RETURN
   int last_move_line = 0;
 
   int half_moves() const;  // decoded moves other than null moves
@@ -47,14 +59,27 @@ struct Replay {
 // with White's king standing still; the castlings the game makes from its first position; the
 // number of the first move line when the position is not the normal start.
 chess::Position starting_position(const Replay& r);
-// Whether the decoded move is a legal move of the side to move, and which.
+// Whether the decoded move is a legal move of the side to move, and which; `after` is the
+// position it leads to (left unspecified when the move is not legal).
 bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal);
+bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal,
+                    chess::Position& after);
+// The text of a stored game line.
+std::string game_line_text(const Replay& r, std::size_t line);
 // The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
 std::string long_form(const DecodedMove& m);
 
+// Whether a replay reads the file a second time for its line numbers (`lines`, the moves'
+// file_line and error_line) or leaves that to add_file_lines.
+enum class FileLines { read, later };
+
 // Replays to the end, or until `max_half_moves` moves other than null moves are played; the
 // replay screen is left in the framebuffer.
-Replay replay_game_file(const std::string& path, int max_half_moves = -1);
+Replay replay_game_file(const std::string& path, int max_half_moves = -1,
+                        FileLines file_lines = FileLines::read);
+// Reads the file's lines for a replay made with FileLines::later. The game state is the
+// scan's afterwards, not the replay's.
+void add_file_lines(Replay& r, const std::string& path);
 
 // What an error code of the replay or the loader means.
 const char* error_meaning(int code);

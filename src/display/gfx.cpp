@@ -99,4 +99,8 @@ void gfx_set_drawing(bool on) {
   drawing = on;
 }
 
+bool gfx_drawing() {
+  return drawing;
+}
+
 }  // namespace boardvue

@@ -27,5 +27,6 @@ void gfx_write_text(const char* text);
 // Tools that replay games without showing them switch drawing off; everything else behaves
 // as before. On at the start.
 void gfx_set_drawing(bool on);
+bool gfx_drawing();
 
 }  // namespace boardvue

@@ -313,14 +313,41 @@ const GlyphPair glyph_table[6] = {
     {'N', &knight_silhouette, &knight_body}, {'P', &pawn_silhouette, &pawn_body},
 };
 
+// Asked for every square whenever the pieces are drawn: the letter picks the pair.
 const GlyphPair* find_glyph_pair(char piece) {
-  for (const GlyphPair& pair : glyph_table) {
-    if (pair.piece == piece) return &pair;
+  switch (piece) {
+    case 'K':
+      return &glyph_table[0];
+    case 'Q':
+      return &glyph_table[1];
+    case 'R':
+      return &glyph_table[2];
+    case 'B':
+      return &glyph_table[3];
+    case 'N':
+      return &glyph_table[4];
+    case 'P':
+      return &glyph_table[5];
+    default:
+      return nullptr;
   }
-  return nullptr;
 }
 
+namespace {
+
+// With drawing off nothing is drawn; the pen is left where the rows would have left it.
+void skip_glyph(std::int16_t x, std::int16_t y) {
+  gfx_move(static_cast<std::int16_t>(x + 31), static_cast<std::int16_t>(y + glyph_rows - 1));
+  gfx_set_line_style(0xFFFF);
+}
+
+}  // namespace
+
 void draw_glyph(std::int16_t x, std::int16_t y, const Glyph& glyph) {
+  if (!gfx_drawing()) {
+    skip_glyph(x, y);
+    return;
+  }
   for (int r = 0; r < glyph_rows; ++r) {
     const auto row_y = static_cast<std::int16_t>(y + r);
     gfx_set_line_style(glyph.rows[r][0]);
@@ -339,6 +366,11 @@ void draw_piece_at(std::int16_t square) {
   const GlyphPair* pair = find_glyph_pair(s.piece);
   if (pair == nullptr) return;
   const auto top = static_cast<std::int16_t>(s.y - glyph_lift);
+  if (!gfx_drawing()) {
+    gfx_set_colour(s.piece_colour);
+    skip_glyph(s.x, top);
+    return;
+  }
   gfx_set_colour(s.outline_colour);
   draw_glyph(s.x, top, *pair->silhouette);
   gfx_set_colour(s.piece_colour);

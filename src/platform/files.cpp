@@ -44,6 +44,11 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Non-blocking, so that a FIFO or a device never holds the program up.
+int open_for_reading(const char* path) {
+  return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 }  // namespace
 
 std::optional<std::string> resolve_dos_name(std::string_view name) {
@@ -73,17 +78,28 @@ std::optional<std::string> resolve_dos_name(std::string_view name) {
 
 bool TextReader::open(const char* name) {
   close();
-  const auto path = resolve_dos_name(name);
-  if (!path) return false;
-  // Non-blocking, so that a FIFO or a device never holds the program up.
-  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Most names open as written; only those that do not are looked up without regard to case,
+  // which costs a look at every directory on the way.
+  std::string with_slashes;
+  const char* as_written = name;
+  if (std::strchr(name, '\\') != nullptr) {
+    with_slashes = name;
+    std::replace(with_slashes.begin(), with_slashes.end(), '\\', '/');
+    as_written = with_slashes.c_str();
+  }
+  int fd = *as_written == '\0' ? -1 : open_for_reading(as_written);
+  if (fd < 0) {
+    const auto path = resolve_dos_name(name);
+    if (!path) return false;
+    fd = open_for_reading(path->c_str());
+    if (fd < 0) return false;
+  }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on a regular file.
   fd_ = fd;
   ended_ = false;
   length_ = position_ = 0;
@@ -117,6 +133,20 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
   if (fd_ < 0 || size < 2) return false;
   std::size_t count = 0;
   while (count + 1 < size) {
+    // Ordinary bytes are copied from the buffer a run at a time; a CR, a Ctrl-Z, the end of
+    // the buffer and the end of the file are taken a byte at a time below.
+    if (pending_ < 0 && !ended_) {
+      const std::size_t end = std::min(length_, position_ + (size - 1 - count));
+      std::size_t run = position_;
+      bool line_end = false;
+      while (run < end && buffer_[run] != '\r' && buffer_[run] != 0x1A && !line_end) {
+        line_end = buffer_[run++] == '\n';
+      }
+      std::memcpy(buffer + count, buffer_ + position_, run - position_);
+      count += run - position_;
+      position_ = run;
+      if (line_end || count + 1 == size) break;
+    }
     int byte = next_byte();
     if (byte == 0x1A) {
       ended_ = true;

@@ -15,13 +15,22 @@ Framebuffer& framebuffer() {
 }
 
 void Framebuffer::clear() {
-  pixels_.fill(0);
-  cells_.fill(TextCell{});
-  dirty_.fill(true);
+  // A screen that nothing has drawn on since is still clear; replaying without drawing
+  // clears it once a game.
+  if (!blank_) {
+    pixels_.fill(0);
+    cells_.fill(TextCell{});
+    blank_ = true;
+  }
+  if (!all_dirty_) {
+    dirty_.fill(true);
+    all_dirty_ = true;
+  }
   ++version_;
 }
 
 void Framebuffer::mark_dirty(int x1, int y1, int x2, int y2) {
+  blank_ = false;
   const int first = x1 / cell_width;
   const int count = x2 / cell_width - first + 1;
   for (int r = y1 / cell_height; r <= y2 / cell_height; ++r) {

@@ -51,7 +51,10 @@ class Framebuffer {
   bool any_dirty() const {
     return std::any_of(dirty_.begin(), dirty_.end(), [](bool d) { return d; });
   }
-  void clear_dirty() { dirty_.fill(false); }
+  void clear_dirty() {
+    dirty_.fill(false);
+    all_dirty_ = false;
+  }
 
  private:
   void mark_dirty(int x1, int y1, int x2, int y2);
@@ -60,6 +63,8 @@ class Framebuffer {
   std::array<TextCell, text_rows * text_columns> cells_{};
   std::array<bool, text_rows * text_columns> dirty_{};
   std::uint64_t version_ = 0;
+  bool blank_ = false;      // every pixel and cell as clear() leaves them; every write marks dirt
+  bool all_dirty_ = false;  // every cell marked, as clear() leaves them
 };
 
 Framebuffer& framebuffer();

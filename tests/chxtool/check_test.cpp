@@ -70,6 +70,23 @@ TEST(Check, WarnsOfMovesTheReplayPlaysAgainstTheRules) {
   }
 }
 
+// The file's line numbers are read only once a report needs them; a title, a comment and
+// setup records move them away from the game's own line count.
+TEST(Check, AWarningAndAnErrorInOneFileNameTheirLinesOfTheFile) {
+  ScratchDir dir;
+  dir.write("both.chx", ">Title\n* a comment\n1. Bc4 e5\n2. e5\n");
+  dir.write("setup.chx", "$\nWKe1\nWBf1\nBKe8\n$\n1. Bc4 Kd7\n2. Ke2 Kc6\n");
+  dir.write("good.chx", "1. e4 e5\n");
+  const auto r = chxtool({"check", "both.chx", "good.chx", "setup.chx", "good.chx"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "both.chx:3: warning: White's Bf1-c4 is not legal: the piece cannot move there\n"
+            "both.chx:4: error 51: no white pawn can be pushed to the square\n"
+            "good.chx: ok, 2 half-moves\n"
+            "setup.chx: ok, 4 half-moves\n"
+            "good.chx: ok, 2 half-moves\n");
+}
+
 TEST(Check, AGameThatBlackBeginsOrWhiteEndsHasNoNullMoveWarning) {
   ScratchDir dir;
   dir.write("black.chx", "$\nWKe1\nWPe2\nBKe8\n$\n40. K Kd7\n41. e4 Kc6\n42. Kd2 1-0\n");
