@@ -39,18 +39,7 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   ScratchDir dir;
   dir.write("boardvue.ini", "Command or game file: ");
   dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
-  std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
-                                            {"BOARDVUE_DISPLAY", "window"},
-                                            {"BOARDVUE_SNAPSHOT", ""},
-                                            {"WAYLAND_DISPLAY", ""},
-                                            {"SDL_VIDEODRIVER", ""}};
-#ifdef __SANITIZE_ADDRESS__
-  // As in the other window tests: keep Mesa, whose exit leaks the leak check would count, out.
-  env["SDL_RENDER_DRIVER"] = "software";
-  env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
-  env["LSAN_OPTIONS"] =
-      "suppressions=" + (std::filesystem::path(__FILE__).parent_path() / "lsan.supp").string();
-#endif
+  auto env = window_program_env(x);
   Process program({BOARDVUE_EXE}, env, dir.path(), dir.path());
   ASSERT_TRUE(program.started());
   const auto search =

@@ -68,19 +68,7 @@ Process start_window_program(const XServer& x, const ScratchDir& dir,
                              const std::vector<std::string>& args) {
   std::vector<std::string> argv = {BOARDVUE_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
-                                            {"BOARDVUE_DISPLAY", "window"},
-                                            {"BOARDVUE_SNAPSHOT", ""},
-                                            {"WAYLAND_DISPLAY", ""},
-                                            {"SDL_VIDEODRIVER", ""}};
-#ifdef __SANITIZE_ADDRESS__
-  // Mesa's GL driver leaves allocations behind when SDL unloads it at exit, and D-Bus keeps
-  // some for good; SDL's software renderer keeps Mesa out so the leak check still counts.
-  env["SDL_RENDER_DRIVER"] = "software";
-  env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
-  env["LSAN_OPTIONS"] =
-      "suppressions=" + (std::filesystem::path(__FILE__).parent_path() / "lsan.supp").string();
-#endif
+  auto env = window_program_env(x);
   return Process(argv, env, dir.path(), dir.path());
 }
 

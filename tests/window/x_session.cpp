@@ -271,4 +271,21 @@ bool write_rgb_png(const RgbImage& image, const std::filesystem::path& path) {
   return true;
 }
 
+std::map<std::string, std::string> window_program_env(const XServer& x) {
+  std::map<std::string, std::string> env = {{"DISPLAY", x.display()},
+                                            {"BOARDVUE_DISPLAY", "window"},
+                                            {"BOARDVUE_SNAPSHOT", ""},
+                                            {"WAYLAND_DISPLAY", ""},
+                                            {"SDL_VIDEODRIVER", ""}};
+#ifdef __SANITIZE_ADDRESS__
+  // Mesa's GL driver leaves allocations behind when SDL unloads it at exit, and D-Bus keeps
+  // some for good; SDL's software renderer keeps Mesa out so the leak check still counts.
+  env["SDL_RENDER_DRIVER"] = "software";
+  env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+  env["LSAN_OPTIONS"] =
+      "suppressions=" + (std::filesystem::path(__FILE__).parent_path() / "lsan.supp").string();
+#endif
+  return env;
+}
+
 }  // namespace boardvue::testing

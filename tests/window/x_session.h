@@ -67,6 +67,10 @@ class XServer {
   std::filesystem::path dir_;
 };
 
+// The environment that starts boardvue on this server's window display (and, under the
+// sanitizers, with a renderer whose exit the leak check can judge).
+std::map<std::string, std::string> window_program_env(const XServer& x);
+
 // A true-colour picture, 0xRRGGBB per pixel.
 struct RgbImage {
   int width = 0, height = 0;
