@@ -143,9 +143,7 @@ void start_replay() {
   gfx_enter_graphics();
   draw_screen();
   draw_all_pieces();
-  std::snprintf(played_moves[0].text, sizeof played_moves[0].text, "%s", dummy_entry);
-  played_count = 1;
-  played_top = 0;
+  start_played_moves();
 }
 
 bool is_comment_entry(const char* text) {

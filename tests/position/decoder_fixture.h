@@ -14,6 +14,7 @@
 #include "gamefile/setup_records.h"
 #include "position/board.h"
 #include "position/decoder.h"
+#include "replay/key_loop.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
 
@@ -74,10 +75,8 @@ inline void new_game(const char* pieces) {
     setup_state = 'y';
   }
   draw_all_pieces();
-  std::snprintf(played_moves[0].text, sizeof played_moves[0].text, "%s", "* dummy  ");
+  start_played_moves();
   played_moves[0].captured = ' ';
-  played_count = 1;
-  played_top = 0;
   side_to_move = 'W';
   redo_mode = 'n';
   comment_step = 'n';
