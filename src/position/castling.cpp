@@ -46,7 +46,6 @@ void check_square(std::int16_t square, char expected, std::int16_t code) {
 // Whatever stood on the destination is overwritten.
 void move_and_draw(std::int16_t from, std::int16_t to) {
   move_piece(from, to);
-  square_to_draw = to;
   draw_piece_at(to);
 }
 
@@ -70,11 +69,14 @@ void castle() {
   check_square(c.rook_to, 'x', 14);
   repaint_empty(c.king_from);
   repaint_empty(c.rook_from);
+  square_to_draw = c.king_to;
   move_and_draw(c.king_from, c.king_to);
   mover_colour = board[c.king_to].piece_colour;
+  square_to_draw = c.rook_to;
   move_and_draw(c.rook_from, c.rook_to);
 }
 
+// Unlike castle, the take-back leaves square_to_draw where the castling put it.
 void undo_castle() {
   const int index = played_top + 1;
   if (!valid_entry(index)) return;

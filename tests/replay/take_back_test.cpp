@@ -180,6 +180,40 @@ TEST_F(ReplayTest, TakeBackSetsToSquareToTheOrigin) {
   EXPECT_EQ(to_square, sq("e2"));
 }
 
+// Alt+3's line after taking a castling back still shows the rook's castled square, which the
+// castling itself set: the take-back of a castling sets no square to draw.
+TEST_F(ReplayTest, TakingBackACastlingLeavesTheSquareToDraw) {
+  const struct {
+    const char* name;
+    const char* game;
+    int steps;  // forward steps up to and including the castling, the start line's first
+    int square;
+  } cases[] = {
+      {"White 0-0", "1. e4 e5\n2. Nf3 Nf6\n3. Bc4 Bc5\n4. 0-0 0-0\n", 8, 40},
+      {"Black 0-0", "1. e4 e5\n2. Nf3 Nf6\n3. Bc4 Bc5\n4. 0-0 0-0\n", 9, 47},
+      {"White 0-0-0", "1. d4 d5\n2. Nc3 Nc6\n3. Bf4 Bf5\n4. Qd2 Qd7\n5. 0-0-0 0-0-0\n", 10, 24},
+      {"Black 0-0-0", "1. d4 d5\n2. Nc3 Nc6\n3. Bf4 Bf5\n4. Qd2 Qd7\n5. 0-0-0 0-0-0\n", 11, 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.game);
+    forward(c.steps);
+    ASSERT_EQ(error_flag, 'n') << error_code;
+    ASSERT_EQ(square_to_draw, c.square);
+    last_extended_key = 122;  // Alt+3
+    show_diagnostic();
+    const std::string castled = message_buffer;
+    const std::int16_t top = played_top;
+    step_back();
+    ASSERT_EQ(played_top, top - 1);
+    ASSERT_EQ(at(c.square % 2 ? "e8" : "e1"), c.square % 2 ? "bK" : "wK");
+    last_extended_key = 122;
+    show_diagnostic();
+    EXPECT_EQ(std::string(message_buffer), castled);
+    EXPECT_EQ(castled.rfind(" " + std::to_string(c.square) + " ", 0), 0u) << castled;
+  }
+}
+
 // With Ctrl+End selected every diagnostics call toggles the stop switch, so the calls count.
 TEST_F(ReplayTest, APromotionReportsItsMismatchBeforeClearingIt) {
   start("$\nWKa1\nWPe7\nBKh1\nBPd3\n$\n1. e8=Q d2\n");
