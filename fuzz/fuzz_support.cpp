@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "shipped_files.h"
 
 namespace boardvue::fuzz {
 
@@ -17,10 +18,10 @@ void enter_scratch_directory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "boardvue-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   std::filesystem::current_path(pattern);
+  const std::filesystem::path games = BOARDVUE_GAMES_DIR;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(BOARDVUE_GAMES_DIR, ignored)) {
-    std::filesystem::copy(entry.path(), entry.path().filename(), ignored);
-  }
+  for (const char* name : shipped_support_files) std::filesystem::copy(games / name, name, ignored);
+  for (const char* name : shipped_sample_games) std::filesystem::copy(games / name, name, ignored);
   platform::set_exit_handler([](int) { throw Exit{}; });
 }
 

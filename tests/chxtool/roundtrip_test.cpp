@@ -136,8 +136,9 @@ TEST(RoundTrip, LooseImportFormatGivesBackTheSameSan) {
 TEST(RoundTrip, TheSampleGamesExportCleanly) {
   ScratchDir dir;
   std::vector<std::string> args = {"export", "-o", dir.path().string()};
-  for (const auto& f : files_in(BOARDVUE_GAMES_DIR)) {
-    if (f.extension() == ".chx") args.push_back(f.string());
+  const std::filesystem::path games = BOARDVUE_GAMES_DIR;
+  for (const std::string& game : boardvue::testing::sample_games()) {
+    args.push_back((games / game).string());
   }
   ASSERT_GT(args.size(), 3u);
   const auto r = chxtool(args, dir.path());

@@ -1,7 +1,9 @@
 // The support files and sample games as they ship in games/.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,11 +38,24 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::set<std::string> sample_games() {
+  const auto games = testing::sample_games();
+  return {games.begin(), games.end()};
+}
+
+std::set<std::string> names_in(const std::filesystem::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(games_dir)) {
-    if (entry.path().extension() == ".chx") names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// A copy of what ships, for the runs here: they neither see nor touch games/ itself.
+const std::filesystem::path& program_folder() {
+  static const ScratchDir folder;
+  static const bool copied = (testing::copy_shipped_files(folder.path()), true);
+  (void)copied;
+  return folder.path();
 }
 
 TEST(ShippedFiles, SupportPagesFitTheTextScreen) {
@@ -120,7 +135,7 @@ TEST(ShippedFiles, IndexNamesTheGamesThatFitTheMovePanel) {
   // The panel shows game lines 0 to 18; a game with more scrolls it.
   std::set<std::string> fitting;
   {
-    WorkingDir cwd(games_dir);
+    WorkingDir cwd(program_folder());
     Session session;
     for (const std::string& game : sample_games()) {
       reset_game_state();
@@ -167,7 +182,7 @@ TEST(ShippedFiles, LongPagesBreakInTheProgram) {
                                 "i\nkk"
                                 "e\nkkk"
                                 "q\n",
-                                games_dir);
+                                program_folder());
   EXPECT_EQ(run.status, 0);
   const std::string index_prompt = "\n.... Press ENTER to see more files ....\n";
   const std::string error_prompt = "Please press ENTER for more ERROR messages\n";
@@ -183,10 +198,41 @@ TEST(ShippedFiles, SampleGamesReplayToTheEnd) {
   for (const std::string& game : sample_games()) {
     // Forward steps only: a failing move would freeze the replay and use up every key, while a
     // game that plays through ends the replay by itself and the menu follows.
-    const auto run = run_boardvue({game}, std::string(300, 'd'), games_dir);
+    const auto run = run_boardvue({game}, std::string(300, 'd'), program_folder());
     EXPECT_EQ(run.status, 0) << game;
     EXPECT_EQ(run.out.substr(0, 2 + menu.size()), "\f\f" + menu) << game;
   }
+}
+
+// A session in games/ leaves its exports there, and a user may keep games of their own beside
+// the samples: neither is installed, nor copied where the tests run the program.
+TEST(ShippedFiles, StrayFilesInTheGameFolderAreNeitherInstalledNorCopied) {
+  const std::string stem = "zz" + std::to_string(::getpid());
+  const std::filesystem::path strays[] = {games_dir / (stem + ".chz"), games_dir / (stem + ".chx")};
+  struct Removal {
+    const std::filesystem::path* strays;
+    ~Removal() {
+      std::error_code ignored;
+      for (int i = 0; i < 2; ++i) std::filesystem::remove(strays[i], ignored);
+    }
+  } removal{strays};
+  for (const auto& stray : strays) {
+    std::ofstream(stray) << "1. e4 e5\n";
+    if (!std::filesystem::exists(stray)) GTEST_SKIP() << "games/ cannot be written here";
+  }
+  const auto shipped = testing::shipped_files();
+  const std::set<std::string> expected(shipped.begin(), shipped.end());
+
+  ScratchDir prefix;
+  const auto install = testing::run_command(
+      {BOARDVUE_CMAKE, "--install", BOARDVUE_BUILD_DIR, "--prefix", prefix.path().string()}, "",
+      prefix.path());
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  EXPECT_EQ(names_in(prefix.path() / "share" / "boardvue"), expected);
+
+  ScratchDir copy;
+  testing::copy_shipped_files(copy.path());
+  EXPECT_EQ(names_in(copy.path()), expected);
 }
 
 }  // namespace

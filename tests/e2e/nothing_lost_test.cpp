@@ -24,12 +24,6 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
   return files;
 }
 
-void copy_games(const fs::path& to) {
-  for (const auto& entry : fs::directory_iterator(BOARDVUE_GAMES_DIR)) {
-    fs::copy(entry.path(), to / entry.path().filename());
-  }
-}
-
 int lines_of(const fs::path& file) {
   const std::string text = read_file(file);
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -42,7 +36,7 @@ std::string page(char command, int breaks) {
 
 TEST(NothingLost, AWholeSessionWritesOnlyTheExports) {
   ScratchDir dir;
-  copy_games(dir.path());
+  copy_shipped_files(dir.path());
   const auto before = contents(dir.path());
   const std::string export_key("\0w", 2);
   std::string keys = page('h', 0) + page('p', 0) + page('r', 0) + page('$', 0) + page('v', 0) +
@@ -78,7 +72,7 @@ TEST(NothingLost, AnExportThatCannotBeWrittenFailsSilently) {
   const std::string keys = std::string("opera\n") + "dddd" + std::string("\0w", 2) + "\x1bq\n";
   for (const bool read_only_file : {false, true}) {
     ScratchDir dir;
-    copy_games(dir.path());
+    copy_shipped_files(dir.path());
     if (read_only_file) {
       dir.write("opera.chz", "kept\r\n");
       fs::permissions(dir.path() / "opera.chz",

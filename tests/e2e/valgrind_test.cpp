@@ -14,9 +14,7 @@ TEST(Valgrind, MemcheckFindsNothing) {
   if (BOARDVUE_SANITIZED) GTEST_SKIP() << "a sanitizer build does not run under valgrind";
   if (!std::filesystem::exists("/usr/bin/valgrind")) GTEST_SKIP() << "valgrind is not installed";
   ScratchDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(BOARDVUE_GAMES_DIR)) {
-    std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
-  }
+  copy_shipped_files(dir.path());
   const std::string keys = "h\nk?\nopera\n" + std::string(20, 'd') + std::string(10, 'u') +
                            std::string(5, 'd') + std::string("\0w\0x\0|", 6) + "du\x1bq\n";
   const auto run = run_command({"/usr/bin/valgrind", "--error-exitcode=99", "--leak-check=full",

@@ -17,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "shipped_files.h"
 
 extern char** environ;
 
@@ -206,6 +207,25 @@ Image read_png(const std::filesystem::path& path) {
     return Image{};
   }
   return image;
+}
+
+std::vector<std::string> shipped_files() {
+  std::vector<std::string> names(std::begin(shipped_support_files),
+                                 std::end(shipped_support_files));
+  const auto games = sample_games();
+  names.insert(names.end(), games.begin(), games.end());
+  return names;
+}
+
+std::vector<std::string> sample_games() {
+  return {std::begin(shipped_sample_games), std::end(shipped_sample_games)};
+}
+
+void copy_shipped_files(const std::filesystem::path& dir) {
+  const std::filesystem::path games = BOARDVUE_GAMES_DIR;
+  for (const std::string& name : shipped_files()) {
+    std::filesystem::copy_file(games / name, dir / name);
+  }
 }
 
 }  // namespace boardvue::testing

@@ -90,4 +90,11 @@ Image read_png(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 
+// What games/ ships, support files first, by the build's list; never a scan of the folder,
+// where a user's exports and games may lie beside them.
+std::vector<std::string> shipped_files();
+std::vector<std::string> sample_games();
+// Copies what games/ ships into `dir`.
+void copy_shipped_files(const std::filesystem::path& dir);
+
 }  // namespace boardvue::testing

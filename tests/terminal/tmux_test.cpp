@@ -86,9 +86,7 @@ class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    for (const auto& entry : fs::directory_iterator(BOARDVUE_GAMES_DIR)) {
-      fs::copy_file(entry.path(), dir_.path() / entry.path().filename());
-    }
+    copy_shipped_files(dir_.path());
     dir_.write("bad.chx", "1. e4 Zz5\n2. Nf3 Nc6\n");
   }
 

@@ -51,17 +51,7 @@ void PrintTo(const Scale& scale, std::ostream* out) {
 }
 
 void copy_program_folder(const std::filesystem::path& to) {
-  for (const auto& entry : std::filesystem::directory_iterator(BOARDVUE_GAMES_DIR)) {
-    if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), to / entry.path().filename());
-  }
-  // A game of our own where the sample is not there.
-  if (!std::filesystem::exists(to / "opera.chx")) {
-    std::FILE* game = std::fopen((to / "opera.chx").c_str(), "w");
-    ASSERT_NE(game, nullptr);
-    std::fputs(">A short game\n1. e4 e5\n2. Nf3 d6\n3. d4 Bg4\n", game);
-    std::fclose(game);
-  }
+  copy_shipped_files(to);
 }
 
 Process start_window_program(const XServer& x, const ScratchDir& dir,
