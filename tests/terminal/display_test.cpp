@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/terminal/terminal_io.h"
@@ -64,16 +65,40 @@ class TerminalDisplayTest : public ::testing::Test {
     if (master_ >= 0) ::close(master_);
     master_ = -1;
   }
-  // What the display wrote, once it has been quiet for a moment.
+  // Everything the display has written so far. The display writes before it returns, so a
+  // marker written after it arrives after all of it.
   std::string output() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    static constexpr std::string_view marker = "<end of what the display wrote>";
+    EXPECT_EQ(::write(slave_, marker.data(), marker.size()), ssize_t(marker.size()));
+    std::string before;
+    const bool arrived = wait_for_output([&](const std::string& out) {
+      const std::size_t at = out.find(marker);
+      if (at == std::string::npos) return false;
+      before = out.substr(0, at);
+      return true;
+    });
+    EXPECT_TRUE(arrived) << "the marker never arrived";
     std::lock_guard<std::mutex> lock(mutex_);
-    return output_;
+    output_.erase(before.size(), marker.size());
+    return before;
   }
   void forget_output() {
     output();
     std::lock_guard<std::mutex> lock(mutex_);
     output_.clear();
+  }
+  // Waits until what has arrived satisfies `done`; false after a minute.
+  template <typename Done>
+  bool wait_for_output(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (done(output_)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
   termios modes() const {
     termios now{};
@@ -177,15 +202,18 @@ TEST_F(TerminalDisplayTest, AResizeDuringAKeyWaitRedrawsTheScreen) {
   forget_output();
   std::optional<unsigned char> key;
   std::thread waiting([&] { key = display_->read_key(KeyRead::first); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   winsize size{};
   size.ws_col = 90;
   size.ws_row = 32;
   ::ioctl(slave_, TIOCSWINSZ, &size);
   ::kill(::getpid(), SIGWINCH);
-  const std::string redrawn = output();
+  // The key only once the redraw has begun, so that it cannot end the wait before the resize
+  // is seen; the wait returns only after the whole redraw.
+  EXPECT_TRUE(wait_for_output(
+      [](const std::string& out) { return out.find("\x1b[0m\x1b[2J") != std::string::npos; }));
   type("k");
   waiting.join();
+  const std::string redrawn = output();
   EXPECT_EQ(key, 'k');
   EXPECT_EQ(redrawn.rfind("\x1b[0m\x1b[2J", 0), 0u);
   testing::TerminalModel model(90, 32);

@@ -66,12 +66,14 @@ class Pane {
     return tmux("display-message -p -t 0 '" + format + "'");
   }
 
-  // Waits until the screen shows `text`; false after a few seconds without it.
+  // Waits until the screen shows `text`; false after a minute without it (a loaded machine
+  // is slow, but only a failing test ever waits that long).
   bool shows(const std::string& text) {
-    for (int tries = 0; tries < 400; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
       if (screen().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
   }
 
@@ -90,18 +92,23 @@ class TerminalInTmux : public ::testing::Test {
     dir_.write("bad.chx", "1. e4 Zz5\n2. Nf3 Nc6\n");
   }
 
+  // Written after the terminal's state, so a screen that shows it shows that state whole.
+  static constexpr char state_shown[] = "-- end of the terminal state --";
+
   // A script that runs `run` with the terminal display, then shows the terminal's state.
   fs::path script(const std::string& run, const std::string& env = "TERM=xterm-256color") {
-    return dir_.write(
-        "run.sh", "cd '" + dir_.path().string() + "'\n" +
-                      "export BOARDVUE_DISPLAY=terminal BOARDVUE_TERMINAL_GRAPHICS=symbols " + env +
-                      "\n" + run + "\necho \"ended with $?\"\nstty -a\nsleep 60\n");
+    return dir_.write("run.sh", "cd '" + dir_.path().string() + "'\n" +
+                                    "export BOARDVUE_DISPLAY=terminal "
+                                    "BOARDVUE_TERMINAL_GRAPHICS=symbols " +
+                                    env + "\n" + run + "\necho \"ended with $?\"\nstty -a\necho '" +
+                                    state_shown + "'\nsleep 60\n");
   }
 
   // After the program: line mode and echo back, the main screen and the cursor shown.
   void expect_terminal_restored(Pane& pane, const std::string& status) {
-    ASSERT_TRUE(pane.shows("ended with " + status)) << pane.screen();
+    ASSERT_TRUE(pane.shows(state_shown)) << pane.screen();
     const std::string screen = pane.screen();
+    EXPECT_NE(screen.find("ended with " + status + "\n"), std::string::npos) << screen;
     for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
       EXPECT_TRUE(flag_set(screen, flag)) << flag << "\n" << screen;
     }

@@ -22,7 +22,7 @@ TEST(WindowWithoutSession, TheRefusalIsTheOnlyLineOnStandardError) {
                    {"XDG_RUNTIME_DIR", ""}},
                   dir.path(), dir.path());
   ASSERT_TRUE(program.started());
-  EXPECT_EQ(program.wait(milliseconds(20000)), 1);
+  EXPECT_EQ(program.wait(milliseconds(60000)), 1);
   const std::string err = program.err();
   EXPECT_EQ(err.rfind("boardvue: no window display: ", 0), 0u) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;

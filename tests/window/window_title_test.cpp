@@ -13,7 +13,7 @@
 namespace boardvue::testing {
 namespace {
 
-constexpr milliseconds patience(20000);
+constexpr milliseconds patience(60000);  // only a failing test waits this long
 
 std::string title_of(XServer& x, const std::string& window) {
   std::string title = x.run({"xdotool", "getwindowname", window}).out;

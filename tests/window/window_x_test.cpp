@@ -27,8 +27,9 @@ namespace {
 using namespace std::string_literals;
 using platform::TextConsole;
 
-constexpr milliseconds screen_timeout(20000);
-constexpr milliseconds exit_timeout(20000);
+// Only a failing test waits this long; a loaded machine may need much of it.
+constexpr milliseconds screen_timeout(60000);
+constexpr milliseconds exit_timeout(60000);
 
 // What the window should show, at scale 1: one palette index per pixel of 640x480.
 using Picture = std::vector<std::uint8_t>;
@@ -208,6 +209,23 @@ std::vector<Picture> text_screen(const std::string& transcript) {
   return {picture_of(*console, false), picture_of(*console, true)};
 }
 
+// What the window shows first at the menu (the cursor in either phase of its blink) and on
+// opera's replay screen, from a headless run.
+struct StartScreens {
+  std::vector<Picture> menu;
+  Picture replay;
+};
+
+StartScreens start_screens() {
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  const auto run = run_boardvue({}, "opera.chx\n\x1bq\n", dir.path(),
+                                {{"BOARDVUE_SNAPSHOT", (dir.path() / "shot").string()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return {text_screen(run.out.substr(0, run.out.find("opera.chx\n"))),
+          picture_of(read_png(dir.path() / "shot-0001.png"))};
+}
+
 class WindowOnX : public ::testing::TestWithParam<Scale> {
  protected:
   void SetUp() override {
@@ -263,15 +281,20 @@ TEST_P(WindowOnX, ReplayScreensMatchTheHeadlessSnapshots) {
   ASSERT_TRUE(program.started());
   const auto place = open_window(program);
   ASSERT_TRUE(place);
+  // Then the menu, where q is typed and the line ended.
+  const std::string menu = headless.out.substr(0, headless.out.rfind("q\n"));
+  std::vector<std::vector<Picture>> screens;
+  for (const Picture& shot : shots) screens.push_back({shot});
+  screens.push_back(text_screen(menu));
+  screens.push_back(text_screen(menu + "q"));
   const std::vector<std::string> keys = {"Down",      "Down",   "Down", "u",
                                          "ctrl+Home", "Escape", "q",    "Return"};
+  ASSERT_EQ(screens.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i < shots.size()) {
-      std::string why;
-      const std::string name = "replay-" + std::to_string(scale) + "x-" + std::to_string(i + 1);
-      ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, {shots[i]}, name, why))
-          << "screen " << i + 1 << ", before " << keys[i] << ": " << why;
-    }
+    std::string why;
+    const std::string name = "replay-" + std::to_string(scale) + "x-" + std::to_string(i + 1);
+    ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, screens[i], name, why))
+        << "screen " << i + 1 << ", before " << keys[i] << ": " << why;
     press(keys[i]);
   }
   EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
@@ -373,11 +396,14 @@ TEST(WindowEnd, CtrlCAndAnInterruptEndTheProgramWithStatusZero) {
   if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
   ScratchDir dir;
   copy_program_folder(dir.path());
+  const StartScreens expected = start_screens();
   for (const bool by_signal : {false, true}) {
     Process program = start_window_program(x, dir, {});
     ASSERT_TRUE(program.started());
     std::string why;
-    ASSERT_TRUE(find_window(x, program, why)) << why;
+    const auto place = find_window(x, program, why);
+    ASSERT_TRUE(place) << why;
+    ASSERT_TRUE(wait_for_screen(x, *place, {}, expected.menu, "end-menu", why)) << why;
     if (by_signal) {
       ::kill(program.pid(), SIGINT);
     } else {
@@ -421,6 +447,7 @@ TEST(WindowEnd, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
   if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
   ScratchDir dir;
   copy_program_folder(dir.path());
+  const StartScreens expected = start_screens();
   // Once at the menu (text mode), once on the replay screen (graphics mode).
   for (const bool in_replay : {false, true}) {
     Process program = start_window_program(
@@ -429,6 +456,10 @@ TEST(WindowEnd, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
     std::string why;
     const auto place = find_window(x, program, why);
     ASSERT_TRUE(place) << why;
+    ASSERT_TRUE(wait_for_screen(x, *place, {},
+                                in_replay ? std::vector<Picture>{expected.replay} : expected.menu,
+                                in_replay ? "close-replay" : "close-menu", why))
+        << why;
     ASSERT_TRUE(ask_window_to_close(x.display(), place->id));
     EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "opera.chz"));
@@ -440,19 +471,25 @@ TEST(WindowWait, WaitingForAKeyLeavesTheProcessorIdle) {
   if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
   ScratchDir dir;
   copy_program_folder(dir.path());
+  const StartScreens expected = start_screens();
   // The menu (text mode, blinking cursor), then the replay screen (graphics mode).
   Process program = start_window_program(x, dir, {});
   ASSERT_TRUE(program.started());
   std::string why;
-  ASSERT_TRUE(find_window(x, program, why)) << why;
+  const auto place = find_window(x, program, why);
+  ASSERT_TRUE(place) << why;
   const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
   for (const char* mode : {"text", "graphics"}) {
-    std::this_thread::sleep_for(milliseconds(500));
+    const bool text = std::string(mode) == "text";
+    ASSERT_TRUE(wait_for_screen(x, *place, {},
+                                text ? expected.menu : std::vector<Picture>{expected.replay},
+                                std::string("idle-") + mode, why))
+        << why;
     const long before = cpu_ticks(program.pid());
     std::this_thread::sleep_for(milliseconds(2000));
     const long used = cpu_ticks(program.pid()) - before;
     EXPECT_LT(used, ticks_per_second / 5) << mode << " mode used " << used << " ticks in 2 s";
-    if (std::string(mode) == "text") {
+    if (text) {
       ASSERT_EQ(x.run({"xdotool", "type", "opera.chx"}).status, 0);
       ASSERT_EQ(x.run({"xdotool", "key", "Return"}).status, 0);
     }

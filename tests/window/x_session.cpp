@@ -159,7 +159,7 @@ XServer::XServer(const std::string& screen) {
   std::string number;
   pollfd wait_for{fds[0], POLLIN, 0};
   for (;;) {
-    if (::poll(&wait_for, 1, 15000) <= 0) break;
+    if (::poll(&wait_for, 1, 60000) <= 0) break;
     char c;
     if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;

@@ -58,7 +58,7 @@ class XServer {
     std::string err;
   };
   // Runs an X client (xdotool, xwd) against this server.
-  ToolResult run(const std::vector<std::string>& argv, milliseconds timeout = milliseconds(20000));
+  ToolResult run(const std::vector<std::string>& argv, milliseconds timeout = milliseconds(60000));
 
  private:
   pid_t pid_ = -1;
