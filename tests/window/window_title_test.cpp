@@ -42,8 +42,8 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   auto env = window_program_env(x);
   Process program({BOARDVUE_EXE}, env, dir.path(), dir.path());
   ASSERT_TRUE(program.started());
-  const auto search =
-      x.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^BoardVue"});
+  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                             std::to_string(program.pid()), "--name", "^BoardVue"});
   ASSERT_EQ(search.status, 0) << program.err();
   const std::string window = search.out.substr(0, search.out.find('\n'));
   x.run({"xdotool", "windowfocus", "--sync", window});

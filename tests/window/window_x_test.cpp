@@ -63,10 +63,11 @@ Process start_window_program(const XServer& x, const ScratchDir& dir,
   return Process(argv, env, dir.path(), dir.path());
 }
 
-// The window of the program, once it is on the screen.
+// The window of the program, once it is on the screen. Searched by the program's process too:
+// the window of one that has just ended may still be on the server.
 std::optional<WindowPlace> find_window(XServer& x, Process& program, std::string& why) {
-  const auto search =
-      x.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^BoardVue"});
+  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                             std::to_string(program.pid()), "--name", "^BoardVue"});
   if (search.status != 0 || search.out.empty()) {
     why = "no window appeared; the program said: " + program.err();
     return std::nullopt;
