@@ -6,6 +6,10 @@
 
 #include "platform/palette.h"
 
+// Xlib last: its macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
 namespace boardvue::platform {
 namespace {
 
@@ -53,6 +57,24 @@ bool wayland_may_answer() {
   return is_set("WAYLAND_SOCKET") || is_set("XDG_RUNTIME_DIR") || (display && display[0] == '/');
 }
 
+::XErrorHandler xlib_error_handler = nullptr;
+
+// SDL wakes its own event wait with an event sent to the window over a second connection to
+// the server; the last such wakeup may reach the server only after the window is closed, and
+// the error comes back as SDL closes that connection. It harms nothing, yet Xlib's default
+// handler would end the program there with status 1.
+int pass_over_late_wakeups(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return xlib_error_handler ? xlib_error_handler(display, error) : 0;
+}
+
+// Before SDL starts: SDL chains its own handler to this one and puts this one back when it
+// quits, before it closes its connections.
+void guard_x_errors() {
+  static const bool guarded = (xlib_error_handler = XSetErrorHandler(pass_over_late_wakeups), true);
+  (void)guarded;
+}
+
 }  // namespace
 
 SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height) {
@@ -77,6 +99,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
   // A viewer that waits for keys has no business keeping the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
+  guard_x_errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = failure("no graphical session");
     return nullptr;
