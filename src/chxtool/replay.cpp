@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "position/board.h"
 #include "position/decoder.h"
+#include "position/move_line.h"
 #include "replay/key_loop.h"
 #include "replay/stepping.h"
 

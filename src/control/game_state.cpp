@@ -39,11 +39,4 @@ void reset_game_state() {
   init_board();
 }
 
-void reset_side_to_move() {
-  side_to_move = 'W';
-  comment_step = 'y';
-  mover_colour = 15;
-  show_side_to_move();
-}
-
 }  // namespace boardvue

@@ -3,7 +3,7 @@
 
 namespace boardvue {
 
+// Every variable a game starts from, set before each load.
 void reset_game_state();
-void reset_side_to_move();
 
 }  // namespace boardvue

@@ -3,7 +3,7 @@
 
 namespace boardvue {
 
-extern const char find_pattern[];
+extern const char find_pattern[];  // the names the listing shows: "*.chx"
 
 void list_game_files();
 

@@ -8,12 +8,12 @@
 #include "control/listing.h"
 #include "control/program.h"
 #include "control/text_files.h"
+#include "gamefile/loader.h"
 #include "platform/console.h"
 
 namespace boardvue {
 
 char input_line[90];
-char game_file_name[45] = "                                           ";
 
 namespace {
 

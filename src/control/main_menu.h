@@ -3,9 +3,7 @@
 
 namespace boardvue {
 
-extern char input_line[90];
-// 43 characters, plus room for a 40-character name and ".chx".
-extern char game_file_name[45];
+extern char input_line[90];  // the line typed at the menu
 
 void main_menu();
 

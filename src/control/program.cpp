@@ -12,8 +12,6 @@
 
 namespace boardvue {
 
-const char* load_name = "";
-
 void enter_graphics() {
   if (gfx_enter_graphics() == 0) {
     platform::console_write("\n\nUnable to Proceed, VGA adapter required w/ color monitor.\n");

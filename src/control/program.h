@@ -3,8 +3,6 @@
 
 namespace boardvue {
 
-extern const char* load_name;
-
 // Never returns: the program ends through the menu's quit command or the VGA refusal.
 [[noreturn]] void run_program(int argc, char** argv);
 void enter_graphics();

@@ -22,7 +22,7 @@ enum SupportFileRow {
   error_file
 };
 
-extern const SupportFile support_files[7];
+extern const SupportFile support_files[7];  // one per SupportFileRow
 
 void show_text_file(const SupportFile& file);
 

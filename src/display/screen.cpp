@@ -6,7 +6,8 @@
 #include "gamefile/loader.h"
 #include "gamefile/setup_records.h"
 #include "position/board.h"
-#include "replay/move_line.h"
+#include "position/decoder.h"
+#include "position/move_line.h"
 #include "replay/stepping.h"
 
 namespace boardvue {

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/main_menu.h"
+#include "gamefile/loader.h"
 #include "platform/files.h"
 #include "position/decoder.h"
-#include "replay/stepping.h"
 
 namespace boardvue {
+
+char message_buffer[message_buffer_size];
+
 namespace {
 
 constexpr int dot_search_length = 12;

@@ -2,20 +2,21 @@
 
 #include <cstring>
 
-#include "control/program.h"
 #include "display/gfx.h"
 #include "gamefile/setup_records.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "position/board.h"
 #include "position/decoder.h"
+#include "position/move_line.h"
 
 namespace boardvue {
 
+const char* load_name = "";
+char game_file_name[45] = "                                           ";
 GameLine game_lines[game_lines_size];
 std::int16_t line_count;
-std::int16_t last_move_line;
 char game_title[38];
-char work_line[80];
 char normalized_line[39];
 char game_loaded = 'n';
 

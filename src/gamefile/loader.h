@@ -9,13 +9,15 @@ inline constexpr int game_lines_size = 200;
 inline constexpr int game_line_length = 19;
 using GameLine = char[game_line_length + 1];
 
-extern GameLine game_lines[game_lines_size];
-extern std::int16_t line_count;
-extern std::int16_t last_move_line;
-extern char game_title[38];
-extern char work_line[80];
-extern char normalized_line[39];
-extern char game_loaded;
+extern const char* load_name;    // the file the next load opens, as named
+extern char game_file_name[45];  // the menu's name for it, 43 blanks until the menu makes
+                                 // one (40 characters and ".chx" fit); the export changes
+                                 // its extension
+extern GameLine game_lines[game_lines_size];  // line 0 the start entry, then the file's lines
+extern std::int16_t line_count;               // the last game line: the RETURN entry
+extern char game_title[38];                   // the title line's text, shown below the board
+extern char normalized_line[39];              // a move line in the column form, before it is stored
+extern char game_loaded;                      // 'y' once a game loaded, 'n' when it could not
 
 void load_game_file();
 void normalize_game_line();

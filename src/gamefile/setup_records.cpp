@@ -7,12 +7,11 @@
 #include "platform/console.h"
 #include "position/board.h"
 #include "position/decoder.h"
-#include "replay/stepping.h"
+#include "position/move_line.h"
 
 namespace boardvue {
 
-char setup_state = 'n';
-char setup_error = 'n';
+char setup_error;
 
 namespace {
 

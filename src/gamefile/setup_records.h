@@ -3,8 +3,7 @@
 
 namespace boardvue {
 
-extern char setup_state;  // 'n' none yet, '$' open, 'y' closed
-extern char setup_error;
+extern char setup_error;  // 'y' once a setup record was refused: the game is not loaded
 
 void apply_setup_record();
 

@@ -1,11 +1,11 @@
 #include "position/board.h"
 
 #include "display/pieces.h"
-#include "gamefile/setup_records.h"
 
 namespace boardvue {
 
 std::array<Square, 64> board;
+char setup_state;
 char officer_file[officer_slots + 1];
 char officer_rank[officer_slots + 1];
 std::int16_t officer_square[officer_slots];

@@ -21,13 +21,17 @@ inline constexpr std::int16_t board_origin_x = 15;
 inline constexpr std::int16_t board_origin_y = 15;
 inline constexpr int officer_slots = 12;
 
-extern std::array<Square, 64> board;
+extern std::array<Square, 64> board;  // what stands on each square, and where it is drawn
+// Set by the setup records: 'n' no setup block yet, '$' one is open, 'y' it is closed.
+extern char setup_state;
 
-// Rooks 0-1, knights 2-3, light bishop 4, dark bishop 5; Black adds 6. NUL-terminated.
-extern char officer_file[officer_slots + 1];
-extern char officer_rank[officer_slots + 1];
-extern std::int16_t officer_square[officer_slots];
+// Where each side's rooks, knights and bishops stand, slot by slot: rooks 0-1, knights 2-3,
+// light bishop 4, dark bishop 5; Black adds 6. The letters are NUL-terminated.
+extern char officer_file[officer_slots + 1];        // file letter, 'x' for a slot not in play
+extern char officer_rank[officer_slots + 1];        // rank digit
+extern std::int16_t officer_square[officer_slots];  // square number
 
+// The slots at the normal start.
 extern const std::int16_t officer_start_square[officer_slots];
 extern const char officer_start_file[officer_slots + 1];
 extern const char officer_start_rank[officer_slots + 1];

@@ -16,6 +16,17 @@ namespace boardvue {
 
 const char move_alphabet[] = "RNBQKabcdefghABCDEFGH12345678=.pP()/";
 
+char side_to_move;
+char redo_mode;
+char white_move_text[10];
+char black_move_text[10];
+std::int16_t current_line;
+std::int16_t last_move_line;
+char comment_step;
+char at_end;
+char error_flag;
+std::int16_t error_code;
+
 char move_text[22];
 char saved_move_text[22];
 char long_move[22];

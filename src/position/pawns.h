@@ -5,11 +5,12 @@
 
 namespace boardvue {
 
-extern std::int16_t pawn_count;
-extern std::int16_t first_pawn_square;
-extern std::int16_t last_pawn_square;
-extern std::int16_t capture_from;
-extern std::int16_t capture_to;
+// The pawn search, shown by the diagnostics line.
+extern std::int16_t pawn_count;         // pawns of the mover found that can make the move
+extern std::int16_t first_pawn_square;  // the first of them
+extern std::int16_t last_pawn_square;   // the last of them
+extern std::int16_t capture_from;       // the square a capturing pawn was looked for on
+extern std::int16_t capture_to;         // the square it would capture on
 
 void resolve_pawn_push();
 void resolve_pawn_capture();

@@ -8,8 +8,8 @@
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/decoder.h"
+#include "position/move_line.h"
 #include "replay/diagnostics.h"
-#include "replay/move_line.h"
 #include "replay/stepping.h"
 
 namespace boardvue {

@@ -6,6 +6,7 @@
 
 #include "control/main_menu.h"
 #include "display/gfx.h"
+#include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "position/board.h"
 #include "position/decoder.h"
@@ -15,7 +16,7 @@
 
 namespace boardvue {
 
-char diagnostics_on = 'n';
+char diagnostics_on;
 
 namespace {
 

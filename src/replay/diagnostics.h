@@ -3,7 +3,7 @@
 
 namespace boardvue {
 
-extern char diagnostics_on;
+extern char diagnostics_on;  // 'y' once Alt+1 showed the line
 
 void show_diagnostic();
 

@@ -13,8 +13,8 @@ namespace boardvue {
 const char dummy_entry[] = "* dummy  ";
 char last_key;
 signed char last_extended_key = 0;
-char replay_stop = 'n';
-char stop_on_error = 'y';
+char replay_stop;
+char stop_on_error;
 
 namespace {
 

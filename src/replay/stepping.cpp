@@ -3,33 +3,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/game_state.h"
 #include "display/gfx.h"
 #include "display/screen.h"
+#include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "position/decoder.h"
+#include "position/move_line.h"
 #include "position/take_back.h"
 #include "replay/diagnostics.h"
 #include "replay/key_loop.h"
-#include "replay/move_line.h"
 
 namespace boardvue {
 
-std::int16_t current_line;
 std::int16_t panel_first_line;
 std::int16_t panel_last_line;
-std::int16_t panel_scroll_line = 10;
+std::int16_t panel_scroll_line;
 std::int16_t highlight_row = 4;
-std::int16_t highlight_colour = 14;
-char side_to_move = 'W';
-char comment_step = 'y';
-char at_end = 'n';
-char redo_mode = 'n';
-char error_flag = 'n';
-std::int16_t error_code;
-char white_move_text[10];
-char black_move_text[10];
-char message_buffer[message_buffer_size];
+std::int16_t highlight_colour;
 
 namespace {
 
@@ -243,6 +233,13 @@ void scroll_panel_forward() {
 
 void scroll_panel_back() {
   shift_panel(-1);
+}
+
+void reset_side_to_move() {
+  side_to_move = 'W';
+  comment_step = 'y';
+  mover_colour = 15;
+  show_side_to_move();
 }
 
 void show_forward_error() {

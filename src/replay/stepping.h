@@ -5,23 +5,13 @@
 
 namespace boardvue {
 
-inline constexpr int message_buffer_size = 72;  // the longest diagnostics line, 71 columns
-
-extern std::int16_t current_line;
-extern std::int16_t panel_first_line;
-extern std::int16_t panel_last_line;
-extern std::int16_t panel_scroll_line;
-extern std::int16_t highlight_row;
-extern std::int16_t highlight_colour;
-extern char side_to_move;
-extern char comment_step;
-extern char at_end;
-extern char redo_mode;
-extern char error_flag;
-extern std::int16_t error_code;
-extern char white_move_text[10];
-extern char black_move_text[10];
-extern char message_buffer[message_buffer_size];
+// The panel shows game lines from panel_first_line in rows 4 to 22; the highlighted row is
+// the cursor's (current_line, declared with the decoder that reads it).
+extern std::int16_t panel_first_line;   // the game line in the panel's top row
+extern std::int16_t panel_last_line;    // the game line in its bottom row
+extern std::int16_t panel_scroll_line;  // past this line a step scrolls instead of moving down
+extern std::int16_t highlight_row;      // the text row of the highlight
+extern std::int16_t highlight_colour;   // 14, or 12 once an error was marked
 
 // Panel row `row` showing game line `line` (21 blanks beyond line_count) in `colour`.
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour);
@@ -34,5 +24,7 @@ void highlight_up();
 void scroll_panel_forward();
 void scroll_panel_back();
 void show_forward_error();
+// White to move again, as at the start.
+void reset_side_to_move();
 
 }  // namespace boardvue

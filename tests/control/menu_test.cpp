@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/program.h"
+#include "gamefile/loader.h"
 #include "platform/console.h"
 #include "support/harness.h"
 

@@ -11,6 +11,7 @@
 #include "gamefile/loader.h"
 #include "gamefile/setup_records.h"
 #include "position/board.h"
+#include "position/decoder.h"
 #include "replay/stepping.h"
 
 namespace boardvue::testing {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "decoder_fixture.h"
+#include "gamefile/export.h"
 #include "platform/framebuffer.h"
 #include "replay/key_loop.h"
 

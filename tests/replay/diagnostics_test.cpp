@@ -9,6 +9,7 @@
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "display/gfx.h"
+#include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "platform/framebuffer.h"
 #include "position/board.h"

@@ -1,4 +1,4 @@
-#include "replay/move_line.h"
+#include "position/move_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "replay/move_line.h"
+#include "position/move_line.h"
 
 #include <cstring>
 
-#include "gamefile/loader.h"
 #include "position/decoder.h"
 
 namespace boardvue {
 
+char work_line[80];
 char panel_text[23];
 
 void format_move_line() {
