@@ -16,8 +16,8 @@ extern char game_file_name[45];  // the menu's name for it, 43 blanks until the 
 extern GameLine game_lines[game_lines_size];  // line 0 the start entry, then the file's lines
 extern std::int16_t line_count;               // the last game line: the RETURN entry
 extern char game_title[38];                   // the title line's text, shown below the board
-extern char normalized_line[39];              // a move line in the column form, before it is stored
-extern char game_loaded;                      // 'y' once a game loaded, 'n' when it could not
+extern char normalized_line[39];  // a title, comment or move line as the game lines hold it
+extern char game_loaded;          // 'y' once a game loaded, 'n' when it could not
 
 void load_game_file();
 void normalize_game_line();

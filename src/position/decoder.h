@@ -37,9 +37,9 @@ extern char move_text[22];            // the move word, then its long form, blan
 extern char saved_move_text[22];      // the word as it stood before decoding
 extern char long_move[22];            // the long move shown in the Last Move field
 extern std::int16_t move_length;      // length of the word being decoded
-extern std::int16_t text_index;       // where the long move is being built
+extern std::int16_t text_index;       // where the square parse_square read stands in move_text
 extern std::int16_t parsed_square;    // the square parse_square read
-extern std::int16_t scan_index;       // the square the origin search reached
+extern std::int16_t scan_index;       // that square's rank index
 extern std::int16_t from_square;      // the origin of the move
 extern std::int16_t to_square;        // its destination
 extern std::int16_t square_to_draw;   // the square drawn last
@@ -47,9 +47,9 @@ extern std::int16_t dash_index;       // first '-' of the long move being carrie
 extern char officer_move_flag;        // 'y': an officer slot was chosen
 extern std::int16_t chosen_slot;      // the officer slot that moves
 extern char candidate_flags[2];       // 'y' for each of two slots that can make the move
-extern std::int16_t promotion_index;  // where the '=' of a promotion stands
+extern std::int16_t promotion_index;  // where a promotion's letter or its marker stands
 extern std::int16_t mover_colour;     // the body colour of the piece that moved: 15 White, 4 Black
-extern char last_captured;            // the letter of the piece taken last, 'x' for none
+extern char last_captured;            // what stood on the last move's square: 'x' for nothing
 
 // The moves played: entry 0 is the dummy entry, played_top the newest on the board.
 extern std::array<PlayedMove, played_moves_size> played_moves;
