@@ -7,13 +7,13 @@
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "control/program.h"
-#include "display/screen.h"
 #include "fuzz_support.h"
 #include "gamefile/loader.h"
 #include "platform/console.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 #include "replay/stepping.h"
 
 using namespace boardvue;

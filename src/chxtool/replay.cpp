@@ -9,9 +9,7 @@
 
 #include "chess/movegen.h"
 #include "control/game_state.h"
-#include "control/program.h"
 #include "display/gfx.h"
-#include "display/screen.h"
 #include "gamefile/loader.h"
 #include "gamefile/setup_records.h"
 #include "platform/console.h"
@@ -21,6 +19,7 @@
 #include "position/decoder.h"
 #include "position/move_line.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 #include "replay/stepping.h"
 
 namespace boardvue::chxtool {

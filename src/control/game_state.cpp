@@ -1,6 +1,5 @@
 #include "control/game_state.h"
 
-#include "display/screen.h"
 #include "gamefile/loader.h"
 #include "gamefile/setup_records.h"
 #include "position/board.h"

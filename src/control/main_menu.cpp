@@ -6,7 +6,6 @@
 #include "control/about.h"
 #include "control/game_state.h"
 #include "control/listing.h"
-#include "control/program.h"
 #include "control/text_files.h"
 #include "gamefile/loader.h"
 #include "platform/console.h"

@@ -3,12 +3,12 @@
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "display/gfx.h"
-#include "display/screen.h"
 #include "gamefile/loader.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "position/board.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 
 namespace boardvue {
 

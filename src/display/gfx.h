@@ -9,6 +9,11 @@ namespace boardvue {
 
 using FillMask = platform::FillMask;
 
+// The fill masks the program paints with.
+extern const FillMask speckle_mask;  // the board's squares and the backdrop
+extern const FillMask panel_mask;    // the bottom band
+extern const FillMask solid_mask;    // every pixel
+
 // 0 when the 640x480 16-colour mode cannot be set.
 int gfx_enter_graphics();
 void gfx_leave_graphics();

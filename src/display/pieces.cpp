@@ -1,8 +1,6 @@
 #include "display/pieces.h"
 
 #include "display/gfx.h"
-#include "display/screen.h"
-#include "position/board.h"
 
 namespace boardvue {
 namespace {
@@ -360,33 +358,19 @@ void draw_glyph(std::int16_t x, std::int16_t y, const Glyph& glyph) {
   gfx_set_line_style(0xFFFF);
 }
 
-void draw_piece_at(std::int16_t square) {
-  if (square < 0 || square >= 64) return;
-  const Square& s = board[square];
-  const GlyphPair* pair = find_glyph_pair(s.piece);
+void draw_piece(char piece, std::int16_t body_colour, std::int16_t outline_colour, std::int16_t x,
+                std::int16_t top) {
+  const GlyphPair* pair = find_glyph_pair(piece);
   if (pair == nullptr) return;
-  const auto top = static_cast<std::int16_t>(s.y - glyph_lift);
   if (!gfx_drawing()) {
-    gfx_set_colour(s.piece_colour);
-    skip_glyph(s.x, top);
+    gfx_set_colour(body_colour);
+    skip_glyph(x, top);
     return;
   }
-  gfx_set_colour(s.outline_colour);
-  draw_glyph(s.x, top, *pair->silhouette);
-  gfx_set_colour(s.piece_colour);
-  draw_glyph(s.x, top, *pair->body);
-}
-
-// The black underlay shows through the speckle's clear bits, as on the board drawn whole.
-void draw_square(std::int16_t left, std::int16_t top, std::int16_t shade) {
-  const auto right = static_cast<std::int16_t>(left + 50);
-  const auto bottom = static_cast<std::int16_t>(top + 50);
-  gfx_set_colour(0);
-  gfx_set_fill_mask(solid_mask);
-  gfx_fill_rect(left, top, right, bottom);
-  gfx_set_colour(shade);
-  gfx_set_fill_mask(speckle_mask);
-  gfx_fill_rect(left, top, right, bottom);
+  gfx_set_colour(outline_colour);
+  draw_glyph(x, top, *pair->silhouette);
+  gfx_set_colour(body_colour);
+  draw_glyph(x, top, *pair->body);
 }
 
 }  // namespace boardvue

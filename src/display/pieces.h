@@ -1,4 +1,4 @@
-// Piece glyphs, and repainting one square.
+// Piece glyphs, and a piece drawn from its letter and colours.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,10 @@ extern const GlyphPair glyph_table[6];
 const GlyphPair* find_glyph_pair(char piece);
 
 void draw_glyph(std::int16_t x, std::int16_t y, const Glyph& glyph);
-void draw_piece_at(std::int16_t square);
-void draw_square(std::int16_t left, std::int16_t top, std::int16_t shade);
+// The piece of letter `piece` with its glyphs' top-left corner at (x, top): the silhouette in
+// the outline colour, then the body; nothing for a letter that is not a piece.
+void draw_piece(char piece, std::int16_t body_colour, std::int16_t outline_colour, std::int16_t x,
+                std::int16_t top);
 
 // Bitmaps are written in the source as ASCII art, one string of art_width characters a row,
 // and packed into words at compile time.

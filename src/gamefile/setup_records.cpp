@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gamefile/loader.h"
 #include "platform/console.h"
 #include "position/board.h"
 #include "position/decoder.h"

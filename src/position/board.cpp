@@ -1,6 +1,6 @@
 #include "position/board.h"
 
-#include "display/pieces.h"
+#include "position/square_drawing.h"
 
 namespace boardvue {
 

@@ -43,6 +43,7 @@ void move_piece(std::int16_t from, std::int16_t to);
 
 void init_board();
 void place_start_position();
+// Draws every piece; with no setup block it also seeds the officer slots with their start.
 void draw_all_pieces();
 
 }  // namespace boardvue

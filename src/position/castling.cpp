@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-#include "display/pieces.h"
 #include "position/board.h"
 #include "position/decoder.h"
-#include "replay/stepping.h"
+#include "position/square_drawing.h"
 
 namespace boardvue {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "position/board.h"
 #include "position/decoder.h"
-#include "replay/stepping.h"
 
 namespace boardvue {
 namespace {

@@ -3,7 +3,6 @@
 #include "position/board.h"
 #include "position/decoder.h"
 #include "position/officers.h"
-#include "replay/stepping.h"
 
 namespace boardvue {
 

@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "display/gfx.h"
-#include "display/pieces.h"
-#include "gamefile/loader.h"
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/decoder.h"
 #include "position/move_line.h"
+#include "position/square_drawing.h"
 #include "replay/diagnostics.h"
-#include "replay/stepping.h"
 
 namespace boardvue {
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "control/main_menu.h"
 #include "display/gfx.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
@@ -12,7 +11,6 @@
 #include "position/decoder.h"
 #include "position/pawns.h"
 #include "replay/key_loop.h"
-#include "replay/stepping.h"
 
 namespace boardvue {
 

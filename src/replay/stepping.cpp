@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "display/gfx.h"
-#include "display/screen.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "position/decoder.h"
@@ -12,6 +11,7 @@
 #include "position/take_back.h"
 #include "replay/diagnostics.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 
 namespace boardvue {
 

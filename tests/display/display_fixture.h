@@ -10,9 +10,9 @@
 
 #include "control/game_state.h"
 #include "display/gfx.h"
-#include "display/screen.h"
 #include "gamefile/loader.h"
 #include "platform/framebuffer.h"
+#include "replay/screen.h"
 #include "support/harness.h"
 
 namespace boardvue::testing {

@@ -8,6 +8,7 @@
 #include "display/display_fixture.h"
 #include "display/pieces.h"
 #include "position/board.h"
+#include "position/square_drawing.h"
 
 namespace boardvue::testing {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "display/display_fixture.h"
 #include "position/board.h"
+#include "position/square_drawing.h"
 
 namespace boardvue::testing {
 namespace {

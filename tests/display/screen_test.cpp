@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "replay/screen.h"
 
 #include <gtest/gtest.h>
 

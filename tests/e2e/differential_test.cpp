@@ -12,11 +12,11 @@
 
 #include "control/game_state.h"
 #include "control/program.h"
-#include "display/screen.h"
 #include "gamefile/loader.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
 

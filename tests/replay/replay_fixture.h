@@ -13,7 +13,6 @@
 #include "control/game_state.h"
 #include "control/program.h"
 #include "display/gfx.h"
-#include "display/screen.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "platform/console.h"
@@ -23,6 +22,7 @@
 #include "position/move_line.h"
 #include "replay/diagnostics.h"
 #include "replay/key_loop.h"
+#include "replay/screen.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
 

@@ -1,20 +1,15 @@
-#include "display/screen.h"
+#include "replay/screen.h"
 
 #include <cstdio>
 
+#include "display/gfx.h"
 #include "display/pieces.h"
 #include "gamefile/loader.h"
-#include "gamefile/setup_records.h"
 #include "position/board.h"
 #include "position/decoder.h"
-#include "position/move_line.h"
 #include "replay/stepping.h"
 
 namespace boardvue {
-
-const FillMask speckle_mask = {0xfe, 0x7f, 0xef, 0xfd, 0xf7, 0xbf, 0xfb, 0xdf};
-const FillMask panel_mask = {0xfa, 0xff, 0xe9, 0xff, 0xf4, 0xff, 0xfa, 0xff};
-const FillMask solid_mask = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 namespace {
 

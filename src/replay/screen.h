@@ -3,13 +3,7 @@
 
 #include <cstdint>
 
-#include "display/gfx.h"
-
 namespace boardvue {
-
-extern const FillMask speckle_mask;
-extern const FillMask panel_mask;
-extern const FillMask solid_mask;
 
 // 32 x 10 pixels, each row two words, bit 15 leftmost; drawn in black at (579, 463).
 inline constexpr int emblem_rows = 10;
