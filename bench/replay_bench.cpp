@@ -7,6 +7,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/snapshot.h"
+#include "replay/replay_start.h"
 #include "replay_setup.h"
 
 using namespace boardvue;

@@ -14,6 +14,7 @@
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/replay_start.h"
 #include "replay/screen.h"
 #include "replay/stepping.h"
 
@@ -36,10 +37,7 @@ inline void load(const char* name) {
 }
 
 inline void show_replay_screen() {
-  if (!platform::graphics_on()) enter_graphics();
-  draw_screen();
-  draw_all_pieces();
-  start_played_moves();
+  start_replay();
 }
 
 inline bool can_step_forward() {

@@ -13,6 +13,7 @@
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/replay_start.h"
 #include "replay/screen.h"
 #include "replay/stepping.h"
 
@@ -26,10 +27,7 @@ bool load() {
   load_name = game_file_name;
   load_game_file();
   if (game_loaded != 'y') return false;
-  enter_graphics();
-  draw_screen();
-  draw_all_pieces();
-  start_played_moves();
+  start_replay();
   return true;
 }
 

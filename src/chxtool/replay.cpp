@@ -19,7 +19,7 @@
 #include "position/decoder.h"
 #include "position/move_line.h"
 #include "replay/key_loop.h"
-#include "replay/screen.h"
+#include "replay/replay_start.h"
 #include "replay/stepping.h"
 
 namespace boardvue::chxtool {
@@ -137,13 +137,6 @@ void read_board(const std::array<boardvue::Square, 64>& squares, chess::Position
     }
   }
   into.set_pieces(pieces);
-}
-
-void start_replay() {
-  gfx_enter_graphics();
-  draw_screen();
-  draw_all_pieces();
-  start_played_moves();
 }
 
 bool is_comment_entry(const char* text) {

@@ -5,7 +5,5 @@ namespace boardvue {
 
 // Never returns: the program ends through the menu's quit command or the VGA refusal.
 [[noreturn]] void run_program(int argc, char** argv);
-void enter_graphics();
-void leave_graphics();
 
 }  // namespace boardvue

@@ -16,6 +16,7 @@
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/replay_start.h"
 #include "replay/screen.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
@@ -47,10 +48,7 @@ std::vector<std::string> replay(const std::string& name) {
   load_name = name.c_str();
   load_game_file();
   EXPECT_EQ(game_loaded, 'y');
-  enter_graphics();
-  draw_screen();
-  draw_all_pieces();
-  start_played_moves();
+  start_replay();
   for (int step = 0; step < 400 && replay_stop != 'y' && error_flag == 'n'; ++step) step_forward();
   EXPECT_EQ(error_flag, 'n') << name << ": code " << error_code;
   EXPECT_EQ(replay_stop, 'y') << name << " did not reach the end";

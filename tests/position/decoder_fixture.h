@@ -15,6 +15,7 @@
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/key_loop.h"
+#include "replay/replay_start.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
 
@@ -68,14 +69,12 @@ inline void place(const char* description) {
 // nullptr: the normal start with its slots.
 inline void new_game(const char* pieces) {
   reset_game_state();
-  if (pieces == nullptr) {
-    place_start_position();
-  } else {
+  // The replay screen puts the start position up when no setup block placed the pieces.
+  if (pieces != nullptr) {
     place(pieces);
     setup_state = 'y';
   }
-  draw_all_pieces();
-  start_played_moves();
+  start_replay();
   played_moves[0].captured = ' ';
   side_to_move = 'W';
   redo_mode = 'n';

@@ -22,6 +22,7 @@
 #include "position/move_line.h"
 #include "replay/diagnostics.h"
 #include "replay/key_loop.h"
+#include "replay/replay_start.h"
 #include "replay/screen.h"
 #include "replay/stepping.h"
 #include "support/harness.h"
@@ -132,9 +133,8 @@ class ReplayTest : public ::testing::Test {
       load_game_file();
     }
     ASSERT_EQ(game_loaded, 'y');
-    ASSERT_NE(gfx_enter_graphics(), 0);
-    draw_screen();
-    draw_all_pieces();
+    start_replay();
+    ASSERT_TRUE(platform::graphics_on());
     last_extended_key = 0;
     replay_loop();
   }

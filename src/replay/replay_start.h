@@ -1,0 +1,14 @@
+// A loaded game's replay begins and ends: graphics mode on and off, the replay screen drawn.
+#pragma once
+
+namespace boardvue {
+
+// Graphics mode on; without it the program says it needs a VGA adapter and ends, status 0.
+void enter_graphics();
+// The screen cleared, and the video mode the program started in back.
+void leave_graphics();
+// Every replay starts so: graphics mode, the replay screen, every piece (seeding the officer
+// slots), and the played moves holding only the dummy entry.
+void start_replay();
+
+}  // namespace boardvue
