@@ -131,7 +131,7 @@ void read_board(const std::array<boardvue::Square, 64>& squares, chess::Position
 #pragma GCC unroll 8
     for (std::size_t rank = 0; rank < 8; ++rank) {
       const boardvue::Square& square = squares[8 * file + rank];
-      const std::size_t black = square.piece_colour != 15 ? 1 : 0;
+      const std::size_t black = square.piece_colour != boardvue::white_piece_colour ? 1 : 0;
       const std::size_t letter = static_cast<unsigned char>(square.piece);
       pieces[8 * rank + file] = pieces_by_letter_and_side[2 * letter + black];
     }
@@ -333,73 +333,6 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
 void add_file_lines(Replay& r, const std::string& path) {
   r.lines = scan_lines(path);
   number_lines(r);
-}
-
-const char* error_meaning(int code) {
-  switch (code) {
-    case 1:
-      return "a character outside the move alphabet";
-    case 4:
-      return "the word names no piece";
-    case 5:
-      return "the piece letter differs from the piece on the from-square";
-    case 8:
-      return "no file letter where a square should be";
-    case 9:
-      return "no rank digit where a square should be";
-    case 11:
-      return "castling without a king on e1 or e8";
-    case 12:
-      return "castling without a rook in the corner";
-    case 13:
-      return "castling onto an occupied king's square";
-    case 14:
-      return "castling onto an occupied rook's square";
-    case 21:
-      return "no rook matches the file or rank given";
-    case 22:
-      return "both rooks can make the move";
-    case 23:
-      return "no rook can make the move";
-    case 31:
-      return "the bishop of that square colour is gone";
-    case 41:
-      return "no knight can jump to the square";
-    case 42:
-      return "both knights can jump to the square";
-    case 43:
-      return "no knight matches the file or rank given";
-    case 51:
-      return "no white pawn can be pushed to the square";
-    case 52:
-      return "no black pawn can be pushed to the square";
-    case 53:
-      return "an en passant capture from the wrong rank";
-    case 54:
-      return "no pawn on the file can make the capture";
-    case 55:
-      return "no pawn of the side on the file";
-    case 61:
-      return "promotion to a second queen";
-    case 62:
-      return "promotion to a second bishop on one square colour";
-    case 63:
-      return "promotion to a third knight";
-    case 64:
-      return "promotion to a third rook";
-    case 81:
-      return "a setup record with a bad side letter";
-    case 82:
-      return "a setup record with a bad piece letter";
-    case 83:
-      return "a setup record with a bad square";
-    case 111:
-      return "a step back at the start of the game";
-    case 112:
-      return "the take-back finds another piece on the square";
-    default:
-      return "an unknown error";
-  }
 }
 
 }  // namespace boardvue::chxtool

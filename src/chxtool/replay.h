@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chess/position.h"
+#include "position/error_codes.h"
 
 namespace boardvue::chxtool {
 
@@ -80,8 +81,5 @@ Replay replay_game_file(const std::string& path, int max_half_moves = -1,
 // Reads the file's lines for a replay made with FileLines::later. The game state is the
 // scan's afterwards, not the replay's.
 void add_file_lines(Replay& r, const std::string& path);
-
-// What an error code of the replay or the loader means.
-const char* error_meaning(int code);
 
 }  // namespace boardvue::chxtool

@@ -13,7 +13,7 @@ namespace boardvue {
 void reset_game_state() {
   side_to_move = 'W';
   comment_step = 'y';
-  mover_colour = 15;
+  mover_colour = white_piece_colour;
   game_title[0] = '\0';
   panel_scroll_line = 10;
   stop_on_error = 'y';

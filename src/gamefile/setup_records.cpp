@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "position/board.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 #include "position/move_line.h"
 
 namespace boardvue {
@@ -99,17 +100,17 @@ void apply_setup_record() {
   gather_significant_characters();
   const bool white = white_side(move_text[0]);
   if (!white && !black_side(move_text[0])) {
-    reject_record(81);
+    reject_record(error_record_side);
     return;
   }
   const int j = piece_index(move_text[1]);
   if (j < 0) {
-    reject_record(82);
+    reject_record(error_record_piece);
     return;
   }
   parse_square(2);
   if (error_flag == 'y' || parsed_square < 0 || parsed_square > 63) {
-    reject_record(83);
+    reject_record(error_record_square);
     return;
   }
   const std::int16_t s = parsed_square;

@@ -24,8 +24,8 @@ bool is_dark(int file, int rank) {
 }  // namespace
 
 void set_side(Square& square, bool white) {
-  square.piece_colour = white ? 15 : 4;
-  square.outline_colour = white ? 0 : 15;
+  square.piece_colour = white ? white_piece_colour : black_piece_colour;
+  square.outline_colour = white ? white_outline_colour : black_outline_colour;
 }
 
 void move_piece(std::int16_t from, std::int16_t to) {
@@ -37,7 +37,7 @@ void move_piece(std::int16_t from, std::int16_t to) {
 
 void init_board() {
   for (Square& square : board) {
-    square.shade = 10;
+    square.shade = light_shade;
     square.piece_colour = 0;
     square.mark = ' ';
     square.piece = 'x';
@@ -45,7 +45,7 @@ void init_board() {
   for (int file = 0; file < 8; ++file) {
     for (int rank = 1; rank <= 8; ++rank) {
       Square& square = board[8 * file + rank - 1];
-      if (is_dark(file, rank)) square.shade = 8;
+      if (is_dark(file, rank)) square.shade = dark_shade;
       square.x = static_cast<std::int16_t>(board_origin_x + 50 * file);
       square.y = static_cast<std::int16_t>(board_origin_y + 50 * (8 - rank));
     }

@@ -6,13 +6,21 @@
 
 namespace boardvue {
 
+// A piece's two colours tell its side; a square's shade its colour.
+inline constexpr std::int16_t white_piece_colour = 15;
+inline constexpr std::int16_t white_outline_colour = 0;
+inline constexpr std::int16_t black_piece_colour = 4;
+inline constexpr std::int16_t black_outline_colour = 15;
+inline constexpr std::int16_t dark_shade = 8;
+inline constexpr std::int16_t light_shade = 10;
+
 // Square number: 8 * file index + rank index, so a1 = 0, a8 = 7, h8 = 63.
 struct Square {
   std::int16_t x;               // glyph anchor
   std::int16_t y;               // reference line; rank 8 at the top
-  std::int16_t shade;           // 8 dark, 10 light
-  std::int16_t piece_colour;    // 15 White, 4 Black
-  std::int16_t outline_colour;  // 0 White, 15 Black
+  std::int16_t shade;           // dark_shade or light_shade
+  std::int16_t piece_colour;    // white_piece_colour or black_piece_colour
+  std::int16_t outline_colour;  // white_outline_colour or black_outline_colour
   char piece;                   // 'K', 'Q', 'R', 'B', 'N', 'P' or 'x'
   char mark;                    // '$' when a setup record placed the piece
 };
@@ -36,7 +44,7 @@ extern const std::int16_t officer_start_square[officer_slots];
 extern const char officer_start_file[officer_slots + 1];
 extern const char officer_start_rank[officer_slots + 1];
 
-// A piece's two colours tell its side: White body 15 outlined 0, Black body 4 outlined 15.
+// The piece's colours for its side.
 void set_side(Square& square, bool white);
 // The piece and its colours go to `to`; `from` is left empty with its stale colours.
 void move_piece(std::int16_t from, std::int16_t to);

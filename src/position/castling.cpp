@@ -4,6 +4,7 @@
 
 #include "position/board.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 #include "position/square_drawing.h"
 
 namespace boardvue {
@@ -62,10 +63,10 @@ void castle() {
     officer_square[c.rook_slot] = c.rook_to;
     officer_file[c.rook_slot] = c.rook_file;
   }
-  check_square(c.king_from, 'K', 11);
-  check_square(c.rook_from, 'R', 12);
-  check_square(c.king_to, 'x', 13);
-  check_square(c.rook_to, 'x', 14);
+  check_square(c.king_from, 'K', error_castling_no_king);
+  check_square(c.rook_from, 'R', error_castling_no_rook);
+  check_square(c.king_to, 'x', error_castling_king_square_taken);
+  check_square(c.rook_to, 'x', error_castling_rook_square_taken);
   repaint_empty(c.king_from);
   repaint_empty(c.rook_from);
   square_to_draw = c.king_to;

@@ -5,6 +5,7 @@
 #include "display/gfx.h"
 #include "position/board.h"
 #include "position/castling.h"
+#include "position/error_codes.h"
 #include "position/officers.h"
 #include "position/pawns.h"
 #include "position/square_drawing.h"
@@ -127,7 +128,7 @@ bool check_alphabet() {
       move_length = 1;
       return true;
     }
-    move_failed(1, false);
+    move_failed(error_bad_character, false);
     return false;
   }
   return true;
@@ -189,7 +190,7 @@ bool dispatch_word() {
     if (failed()) return false;
     finish_working_form();
   } else if (!is_piece_letter(first)) {
-    move_failed(4, true);
+    move_failed(error_no_piece_named, true);
     return false;
   } else {
     parse_square(move_length - 2);
@@ -309,7 +310,7 @@ void carry_out_long_move() {
   if (!parse_long_move_squares()) return;
   if (redo_mode == 'n') capture_officer();
   if (move_char(dash_index - 3) != board[from_square].piece) {
-    move_failed(5, true);
+    move_failed(error_piece_not_on_origin, true);
     return;
   }
   if (from_square == to_square) {
@@ -346,12 +347,12 @@ void parse_square(std::int16_t position) {
   text_index = position;
   const int file = file_of(move_char(position));
   if (file < 0) {
-    move_failed(8, true);
+    move_failed(error_no_file_letter, true);
     return;
   }
   const int rank = rank_of(move_char(position + 1));
   if (rank < 0) {
-    move_failed(9, true);
+    move_failed(error_no_rank_digit, true);
     return;
   }
   parsed_square = static_cast<std::int16_t>(8 * file + rank);

@@ -48,7 +48,7 @@ extern char officer_move_flag;        // 'y': an officer slot was chosen
 extern std::int16_t chosen_slot;      // the officer slot that moves
 extern char candidate_flags[2];       // 'y' for each of two slots that can make the move
 extern std::int16_t promotion_index;  // where a promotion's letter or its marker stands
-extern std::int16_t mover_colour;     // the body colour of the piece that moved: 15 White, 4 Black
+extern std::int16_t mover_colour;     // the body colour of the piece that moved last
 extern char last_captured;            // what stood on the last move's square: 'x' for nothing
 
 // The moves played: entry 0 is the dummy entry, played_top the newest on the board.

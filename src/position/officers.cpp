@@ -5,6 +5,7 @@
 
 #include "position/board.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 
 namespace boardvue {
 namespace {
@@ -15,7 +16,7 @@ constexpr char rank_digits[] = "12345678";
 std::int16_t destination_rank;  // rank index of the knight's destination
 
 std::int16_t side_colour() {
-  return side_to_move == 'B' ? 4 : 15;
+  return side_to_move == 'B' ? black_piece_colour : white_piece_colour;
 }
 
 bool valid_candidate(std::int16_t slot, std::int16_t flag) {
@@ -66,16 +67,16 @@ void resolve_rook() {
     } else if (slot_named_by(s + 1, c)) {
       chosen_slot = s + 1;
     } else {
-      move_failed(21, false);
+      move_failed(error_no_rook_named_there, false);
     }
     return;
   }
   rook_path_clear(s, 0);
   rook_path_clear(s + 1, 1);
   if (candidate_flags[0] == 'y' && candidate_flags[1] == 'y') {
-    move_failed(22, true);
+    move_failed(error_both_rooks_can_move, true);
   } else if (candidate_flags[0] == 'n' && candidate_flags[1] == 'n') {
-    move_failed(23, true);
+    move_failed(error_no_rook_can_move, true);
   } else {
     choose_single_candidate(s);
   }
@@ -106,7 +107,7 @@ void resolve_knight() {
     } else if (slot_named_by(s, c)) {
       chosen_slot = s;
     } else {
-      move_failed(43, false);
+      move_failed(error_no_knight_named_there, false);
     }
     return;
   }
@@ -114,9 +115,9 @@ void resolve_knight() {
   knight_can_reach(s, 0);
   knight_can_reach(s + 1, 1);
   if (candidate_flags[0] == 'n' && candidate_flags[1] == 'n') {
-    move_failed(41, true);
+    move_failed(error_no_knight_can_jump, true);
   } else if (candidate_flags[0] == 'y' && candidate_flags[1] == 'y') {
-    move_failed(42, false);
+    move_failed(error_both_knights_can_jump, false);
   } else {
     choose_single_candidate(s);
   }
@@ -136,9 +137,9 @@ void resolve_bishop() {
   std::int16_t s = side_to_move == 'B' ? 10 : 4;
   long_move[0] = 'B';
   officer_move_flag = 'y';
-  if (parsed_square >= 0 && parsed_square < 64 && board[parsed_square].shade == 8) ++s;
+  if (parsed_square >= 0 && parsed_square < 64 && board[parsed_square].shade == dark_shade) ++s;
   chosen_slot = s;
-  if (officer_file[s] == 'x') move_failed(31, true);
+  if (officer_file[s] == 'x') move_failed(error_bishop_gone, true);
 }
 
 void find_piece_square() {

@@ -2,6 +2,7 @@
 
 #include "position/board.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 #include "position/officers.h"
 
 namespace boardvue {
@@ -20,10 +21,10 @@ bool white_to_move() {
   return side_to_move == 'W';
 }
 std::int16_t own_colour() {
-  return white_to_move() ? 15 : 4;
+  return white_to_move() ? white_piece_colour : black_piece_colour;
 }
 std::int16_t opponent_colour() {
-  return white_to_move() ? 4 : 15;
+  return white_to_move() ? black_piece_colour : white_piece_colour;
 }
 bool on_board(int square) {
   return square >= 0 && square < 64;
@@ -97,16 +98,16 @@ void give_officer_slot(const Square& square) {
   std::int16_t code = 0;
   switch (square.piece) {
     case 'B':
-      slot = static_cast<std::int16_t>(base + 4 + (square.shade == 8 ? 1 : 0));
-      code = 62;
+      slot = static_cast<std::int16_t>(base + 4 + (square.shade == dark_shade ? 1 : 0));
+      code = error_second_bishop;
       break;
     case 'N':
       slot = free_slot_of_pair(static_cast<std::int16_t>(base + 2));
-      code = 63;
+      code = error_third_knight;
       break;
     case 'R':
       slot = free_slot_of_pair(base);
-      code = 64;
+      code = error_third_rook;
       break;
     default:
       return;
@@ -131,7 +132,7 @@ void resolve_pawn_push() {
     if (on_board(square) && board[square].piece == 'P') origin = square;
   }
   if (origin < 0) {
-    move_failed(white_to_move() ? 51 : 52, true);
+    move_failed(white_to_move() ? error_no_white_pawn_to_push : error_no_black_pawn_to_push, true);
     return;
   }
   chosen_slot = static_cast<std::int16_t>(origin);
@@ -150,7 +151,7 @@ void resolve_pawn_capture() {
   promotion_index = 2;
   find_pawns_on_file();
   if (pawn_count == 0) {
-    move_failed(55, false);
+    move_failed(error_no_pawn_on_file, false);
     return;
   }
   if (pawn_count >= 2) {
@@ -182,7 +183,7 @@ void choose_capturing_pawn() {
   consider_capturing_pawn(first_pawn_square, offset);
   consider_capturing_pawn(last_pawn_square, offset);
   if (capture_from == 0 && capture_to == 0) {
-    move_failed(54, false);
+    move_failed(error_no_pawn_can_capture, false);
     return;
   }
   put_from_square(capture_to);
@@ -197,7 +198,7 @@ void capture_en_passant() {
   const char from_rank = move_char(d - 1);
   const char to_rank = move_char(d + 2);
   if ((from_rank == '4' || from_rank == '5') && to_rank != '3' && to_rank != '6') {
-    move_failed(53, true);
+    move_failed(error_en_passant_wrong_rank, true);
     return;
   }
   const int passed = to_rank == '3' ? to_square + 1 : to_square - 1;
@@ -230,7 +231,7 @@ void promote_pawn() {
   take_promotion_letter(square);
   replace_entry_text(played_top);
   if (square.piece == 'Q') {
-    if (other_queen_beside(square)) move_failed(61, false);
+    if (other_queen_beside(square)) move_failed(error_second_queen, false);
     return;
   }
   give_officer_slot(square);

@@ -6,6 +6,7 @@
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 #include "position/move_line.h"
 #include "position/square_drawing.h"
 #include "replay/diagnostics.h"
@@ -58,7 +59,7 @@ bool piece_matches(std::int16_t destination) {
   if (board[destination].piece == move_char(static_cast<std::int16_t>(dash_index - 3))) {
     return true;
   }
-  move_failed(112, true);
+  move_failed(error_take_back_mismatch, true);
   undo_promotion(destination);
   return error_flag == 'n';
 }
@@ -85,7 +86,7 @@ void restore_captured(char captured, std::int16_t origin, std::int16_t destinati
   if (square < 0 || square >= 64) return;
   Square& restored = board[square];
   restored.piece = captured;
-  const bool white_moved = board[origin].piece_colour == 15;
+  const bool white_moved = board[origin].piece_colour == white_piece_colour;
   set_side(restored, !white_moved);
   square_to_draw = square;
   draw_piece_at(square);

@@ -6,7 +6,9 @@
 #include "display/gfx.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
+#include "position/board.h"
 #include "position/decoder.h"
+#include "position/error_codes.h"
 #include "position/move_line.h"
 #include "position/take_back.h"
 #include "replay/diagnostics.h"
@@ -62,7 +64,7 @@ void shift_panel(std::int16_t by) {
 }
 
 void side_from_mover() {
-  side_to_move = mover_colour == 15 ? 'B' : 'W';
+  side_to_move = mover_colour == white_piece_colour ? 'B' : 'W';
 }
 
 // After a take-back side_to_move names the side that did not make the move (the panel rule
@@ -201,7 +203,7 @@ void step_back() {
     if (played_top >= 2) {
       take_back_entry();
     } else if (current_line <= 1) {
-      error_code = 111;
+      error_code = error_back_at_start;
       show_diagnostic();
       reset_side_to_move();
     } else {
@@ -238,7 +240,7 @@ void scroll_panel_back() {
 void reset_side_to_move() {
   side_to_move = 'W';
   comment_step = 'y';
-  mover_colour = 15;
+  mover_colour = white_piece_colour;
   show_side_to_move();
 }
 
