@@ -34,7 +34,6 @@ namespace {
 
 static_assert(sizeof(ChxGameLine) == sizeof(GameLine));
 
-constexpr int stored_line_cap = 150;  // the loader's own cap on stored lines
 constexpr int step_limit = 2 * game_lines_size;
 
 // Console text goes nowhere; a key wait (after a refused setup record) gets a key, Enter,
@@ -74,39 +73,48 @@ std::string title_text(const char* line) {
   return b == std::string::npos ? "" : text.substr(b, e - b + 1);
 }
 
-// The loader's walk over the file, with the core's own line normalisation and setup records,
-// keeping what the loader does not: which line of the file each game line came from.
-ChxLines scan_lines(const std::string& path) {
-  ChxLines out;
-  out.file_line.assign(game_lines_size, 0);
-  out.raw_text.assign(game_lines_size, "");
-  reset_game_state();
+// The line of the file and the text of each read of it the loader took a line from: the file
+// is read again as the loader reads it, a line or the piece of one that fits work_line.
+void read_file_lines(ChxLines& lines, const std::string& path) {
+  std::vector<std::int64_t> wanted = lines.read;
+  wanted.push_back(lines.title_read);
+  wanted.push_back(lines.last_read);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::vector<std::pair<int, std::string>> found(wanted.size());  // in the order of `wanted`
   platform::TextReader reader;
-  if (!reader.open(path.c_str())) return out;
-  int physical = 1, count = 1;
-  while (reader.read_line(work_line, sizeof work_line)) {
-    const int line = physical;
-    const std::string raw = work_line;
-    if (!raw.empty() && raw.back() == '\n') ++physical;
-    normalize_game_line();
-    if (work_line[0] == '$' || setup_state == '$') {
-      apply_setup_record();
-      if (setup_error == 'y') {
-        out.rejected_record_line = line;
-        break;
-      }
-      continue;
+  char text[sizeof work_line];
+  if (reader.open(path.c_str())) {
+    int physical = 1;
+    std::size_t next = 0;
+    for (std::int64_t n = 1; next < wanted.size() && reader.read_line(text, sizeof text); ++n) {
+      const std::string raw = text;
+      while (next < wanted.size() && wanted[next] < n) ++next;
+      if (next < wanted.size() && wanted[next] == n) found[next] = {physical, raw};
+      if (!raw.empty() && raw.back() == '\n') ++physical;
     }
-    if (work_line[0] == '>') {
-      out.title = title_text(raw.c_str());
-      continue;
-    }
-    if (count == 1 && normalized_line[0] != '*') count = 2;
-    out.file_line[count] = line;
-    out.raw_text[count] = raw;
-    if (++count > stored_line_cap) count = stored_line_cap;
   }
-  return out;
+  const auto of = [&](std::int64_t read) -> const std::pair<int, std::string>& {
+    static const std::pair<int, std::string> none{0, ""};
+    if (read == 0) return none;
+    const auto at = std::lower_bound(wanted.begin(), wanted.end(), read) - wanted.begin();
+    return found[static_cast<std::size_t>(at)];
+  };
+  lines.file_line.assign(game_lines_size, 0);
+  lines.raw_text.assign(game_lines_size, "");
+  for (std::size_t i = 0; i < lines.read.size(); ++i) {
+    lines.file_line[i] = of(lines.read[i]).first;
+    lines.raw_text[i] = of(lines.read[i]).second;
+  }
+  lines.title = lines.title_read == 0 ? "" : title_text(of(lines.title_read).second.c_str());
+  lines.rejected_record_line = of(lines.last_read).first;
+}
+
+// What the loader recorded of where its lines came from.
+void take_loader_reads(ChxLines& lines) {
+  lines.read.assign(std::begin(game_line_read), std::end(game_line_read));
+  lines.title_read = title_read;
+  lines.last_read = reads_done;
 }
 
 // The chess model's piece for a board square's letter and whether its colour is Black's;
@@ -305,11 +313,12 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
   Replay r;
   install_quiet_display();
   if (platform::graphics_on()) gfx_leave_graphics();
-  if (file_lines == FileLines::read) r.lines = scan_lines(path);
   reset_game_state();
   load_name = path.c_str();
   load_game_file();
   load_name = "";
+  take_loader_reads(r.lines);
+  if (file_lines == FileLines::read) read_file_lines(r.lines, path);
   if (game_loaded != 'y') {
     r.status = setup_error == 'y' ? Replay::Status::load_error : Replay::Status::missing;
     r.error_code = setup_error == 'y' ? error_code : 0;
@@ -331,7 +340,7 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
 }
 
 void add_file_lines(Replay& r, const std::string& path) {
-  r.lines = scan_lines(path);
+  read_file_lines(r.lines, path);
   number_lines(r);
 }
 

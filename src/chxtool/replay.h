@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,14 @@ namespace boardvue::chxtool {
 
 // What the loader makes of a game file, line by line, with the file's line numbers.
 struct ChxLines {
+  // Which read of the file the loader took each game line, the title and its last line from.
+  std::vector<std::int64_t> read;  // game line index -> read (0: the loader's own entry)
+  std::int64_t title_read = 0;
+  std::int64_t last_read = 0;
+
+  // Those reads' lines of the file; empty while the file is not read again.
   std::string title;                  // the text of the last title line, as written
-  std::vector<int> file_line;         // game line index -> line of the file (0: the loader's);
-                                      // empty while the file's lines are not read
+  std::vector<int> file_line;         // game line index -> line of the file (0: the loader's)
   std::vector<std::string> raw_text;  // game line index -> the text read for it
   int rejected_record_line = 0;       // the setup record the loader refuses, if any
 };
@@ -70,16 +76,15 @@ std::string game_line_text(const Replay& r, std::size_t line);
 // The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
 std::string long_form(const DecodedMove& m);
 
-// Whether a replay reads the file a second time for its line numbers (`lines`, the moves'
-// file_line and error_line) or leaves that to add_file_lines.
+// Whether a replay reads the file a second time for its line numbers and texts (`lines`, the
+// moves' file_line and error_line) or leaves that to add_file_lines.
 enum class FileLines { read, later };
 
 // Replays to the end, or until `max_half_moves` moves other than null moves are played; the
 // replay screen is left in the framebuffer.
 Replay replay_game_file(const std::string& path, int max_half_moves = -1,
                         FileLines file_lines = FileLines::read);
-// Reads the file's lines for a replay made with FileLines::later. The game state is the
-// scan's afterwards, not the replay's.
+// Reads the file's lines for a replay made with FileLines::later.
 void add_file_lines(Replay& r, const std::string& path);
 
 }  // namespace boardvue::chxtool

@@ -5,6 +5,7 @@
 
 #include "gamefile/loader.h"
 #include "platform/files.h"
+#include "position/bounded_copy.h"
 #include "position/decoder.h"
 
 namespace boardvue {
@@ -42,9 +43,7 @@ void write_entries(platform::TextWriter& file) {
   const int count = played_count < played_moves_size ? played_count : played_moves_size;
   for (int k = 0; k < count; ++k) {
     char text[entry_length + 1];
-    const std::size_t length = strnlen(played_moves[k].text, entry_length);
-    std::memcpy(text, played_moves[k].text, length);
-    text[length] = '\0';
+    copy_cut(text, played_moves[k].text, entry_length);
     if (text[0] == '*') {
       std::snprintf(message_buffer, sizeof message_buffer, "%s", text);
     } else {

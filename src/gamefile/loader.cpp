@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "position/board.h"
+#include "position/bounded_copy.h"
 #include "position/decoder.h"
 #include "position/move_line.h"
 
@@ -19,6 +20,9 @@ std::int16_t line_count;
 char game_title[38];
 char normalized_line[39];
 char game_loaded = 'n';
+std::int64_t game_line_read[game_lines_size];
+std::int64_t title_read;
+std::int64_t reads_done;
 
 namespace {
 
@@ -42,14 +46,9 @@ bool ends_move_text(unsigned char c) {
   return c <= 16 || c >= 128;
 }
 
-void copy_cut(char* target, const char* source, std::size_t length) {
-  const std::size_t n = strnlen(source, length);
-  std::memcpy(target, source, n);
-  target[n] = '\0';
-}
-
-void store_entry(std::int16_t index, const char* text) {
+void store_entry(std::int16_t index, const char* text, std::int64_t read = 0) {
   copy_cut(game_lines[index], text, game_line_length);
+  game_line_read[index] = read;
 }
 
 void blank_captured(std::int16_t index) {
@@ -136,7 +135,7 @@ void store_game_line() {
     line_count = 2;
   }
   blank_captured(line_count);
-  store_entry(line_count, normalized_line);
+  store_entry(line_count, normalized_line, reads_done);
   ++line_count;
 }
 
@@ -150,6 +149,7 @@ bool take_line() {
   if (work_line[0] == '>') {
     normalized_line[title_width] = '\0';
     copy_cut(game_title, normalized_line, title_width);
+    title_read = reads_done;
   } else {
     store_game_line();
   }
@@ -183,6 +183,8 @@ void normalize_game_line() {
 
 void load_game_file() {
   game_loaded = 'n';
+  reads_done = 0;
+  title_read = 0;
   const char* name = load_name != nullptr ? load_name : "";
   platform::TextReader file;
   if (!file.open(name)) {
@@ -194,6 +196,7 @@ void load_game_file() {
   store_entry(0, start_entry);
   line_count = 1;
   while (file.read_line(work_line, sizeof work_line)) {
+    ++reads_done;
     if (!take_line()) {
       game_loaded = 'n';
       file.close();

@@ -19,6 +19,13 @@ extern char game_title[38];                   // the title line's text, shown be
 extern char normalized_line[39];  // a title, comment or move line as the game lines hold it
 extern char game_loaded;          // 'y' once a game loaded, 'n' when it could not
 
+// Which read of the file each game line came from (the first read is 1; 0 for the entries
+// the loader adds itself), for tools that report by the file's lines. A read is a line, or
+// the piece of a longer one that fits work_line.
+extern std::int64_t game_line_read[game_lines_size];
+extern std::int64_t title_read;  // the read of the title line in force, 0 for none
+extern std::int64_t reads_done;  // reads of the file so far: a refused setup record is the last one
+
 void load_game_file();
 void normalize_game_line();
 

@@ -4,6 +4,7 @@
 
 #include "display/gfx.h"
 #include "position/board.h"
+#include "position/bounded_copy.h"
 #include "position/castling.h"
 #include "position/error_codes.h"
 #include "position/officers.h"
@@ -211,12 +212,7 @@ void record_long_move() {
     long_move[i + 1] = move_text[i];
   }
   long_move[9] = '\0';
-  // A game has at most 152 lines, so the table never fills; this only keeps it in bounds.
-  if (played_count >= 0 && played_count < played_moves_size) {
-    std::memcpy(played_moves[played_count].text, long_move, sizeof(PlayedMove::text));
-    ++played_count;
-  }
-  played_top = static_cast<std::int16_t>(played_count - 1);
+  append_played_move();
 }
 
 bool decode_move_word() {
@@ -233,9 +229,7 @@ bool decode_move_word() {
 
 void copy_entry_text(char* text, const PlayedMove& entry) {
   fill_blanks(text);
-  const std::size_t length = strnlen(entry.text, sizeof entry.text);
-  std::memcpy(text, entry.text, length);
-  text[length] = '\0';
+  copy_cut(text, entry.text, sizeof entry.text);
 }
 
 bool recall_stored_move() {
@@ -247,33 +241,6 @@ bool recall_stored_move() {
   comment_step = 'n';
   if (move_text[0] == '*') {
     comment_step = 'y';
-    return false;
-  }
-  return true;
-}
-
-void find_dash() {
-  dash_index = 15;
-  for (std::int16_t i = 0; i < 15; ++i) {
-    if (move_text[i] == '-') {
-      dash_index = i;
-      return;
-    }
-  }
-}
-
-// On failure the code is the second square's when both fail.
-bool parse_long_move_squares() {
-  parse_square(dash_index - 2);
-  from_square = parsed_square;
-  const char from_flag = error_flag;
-  const std::int16_t from_code = error_code;
-  parse_square(dash_index + 1);
-  to_square = parsed_square;
-  if (failed()) return false;
-  if (from_flag == 'y') {
-    error_flag = 'y';
-    error_code = from_code;
     return false;
   }
   return true;
@@ -307,7 +274,7 @@ void carry_out_long_move() {
     castle();
     return;
   }
-  if (!parse_long_move_squares()) return;
+  if (!parse_move_squares(from_square, to_square)) return;
   if (redo_mode == 'n') capture_officer();
   if (move_char(dash_index - 3) != board[from_square].piece) {
     move_failed(error_piece_not_on_origin, true);
@@ -336,6 +303,41 @@ void carry_out_long_move() {
 }
 
 }  // namespace
+
+void find_dash() {
+  dash_index = 15;
+  for (std::int16_t i = 0; i < 15; ++i) {
+    if (move_text[i] == '-') {
+      dash_index = i;
+      return;
+    }
+  }
+}
+
+bool parse_move_squares(std::int16_t& origin, std::int16_t& destination) {
+  parse_square(static_cast<std::int16_t>(dash_index - 2));
+  origin = parsed_square;
+  const char origin_flag = error_flag;
+  const std::int16_t origin_code = error_code;
+  parse_square(static_cast<std::int16_t>(dash_index + 1));
+  destination = parsed_square;
+  if (error_flag == 'y') return false;
+  if (origin_flag == 'y') {
+    error_flag = 'y';
+    error_code = origin_code;
+    return false;
+  }
+  return true;
+}
+
+void append_played_move() {
+  // A game has at most 152 lines, so the table never fills; this only keeps it in bounds.
+  if (played_count >= 0 && played_count < played_moves_size) {
+    std::memcpy(played_moves[played_count].text, long_move, sizeof(PlayedMove::text));
+    ++played_count;
+  }
+  played_top = static_cast<std::int16_t>(played_count - 1);
+}
 
 void play_move() {
   const bool ready = redo_mode == 'y' ? recall_stored_move() : decode_move_word();
@@ -379,10 +381,7 @@ void repaint_empty(std::int16_t square) {
 
 void replace_entry_text(std::int16_t entry) {
   if (entry < 0 || entry >= played_moves_size) return;
-  char* text = played_moves[entry].text;
-  const std::size_t length = strnlen(move_text, entry_length);
-  std::memcpy(text, move_text, length);
-  text[length] = '\0';
+  copy_cut(played_moves[entry].text, move_text, entry_length);
 }
 
 }  // namespace boardvue

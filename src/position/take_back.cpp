@@ -4,6 +4,7 @@
 
 #include "display/gfx.h"
 #include "position/board.h"
+#include "position/bounded_copy.h"
 #include "position/castling.h"
 #include "position/decoder.h"
 #include "position/error_codes.h"
@@ -15,12 +16,9 @@ namespace boardvue {
 namespace {
 
 constexpr int last_move_shown = 8;  // characters of the entry written under " Last Move "
-constexpr std::int16_t dash_search_end = 15;
 
 void copy_entry_to_work_line(const PlayedMove& entry) {
-  const std::size_t length = strnlen(entry.text, sizeof entry.text);
-  std::memcpy(work_line, entry.text, length);
-  work_line[length] = '\0';
+  copy_cut(work_line, entry.text, sizeof entry.text);
 }
 
 void show_entry_as_last_move() {
@@ -29,16 +27,6 @@ void show_entry_as_last_move() {
   long_move[last_move_shown] = '\0';
   gfx_set_text_cell(29, 60);
   gfx_write_text(long_move);
-}
-
-void find_first_dash() {
-  dash_index = dash_search_end;
-  for (std::int16_t i = 0; i < dash_search_end; ++i) {
-    if (move_text[i] == '-') {
-      dash_index = i;
-      return;
-    }
-  }
 }
 
 bool at_dash(int offset, char c) {
@@ -92,23 +80,6 @@ void restore_captured(char captured, std::int16_t origin, std::int16_t destinati
   draw_piece_at(square);
 }
 
-// Both squares are read whatever the first gave; when both fail, the second code stands.
-bool parse_entry_squares() {
-  parse_square(static_cast<std::int16_t>(dash_index - 2));
-  const std::int16_t origin = parsed_square;
-  const char origin_flag = error_flag;
-  const std::int16_t origin_code = error_code;
-  parse_square(static_cast<std::int16_t>(dash_index + 1));
-  to_square = origin;
-  if (error_flag == 'y') return false;
-  if (origin_flag == 'y') {
-    error_flag = 'y';
-    error_code = origin_code;
-    return false;
-  }
-  return true;
-}
-
 void take_back_entry(const PlayedMove& entry) {
   copy_entry_to_work_line(entry);
   if (work_line[0] == '*' || work_line[0] == '.') {
@@ -117,14 +88,17 @@ void take_back_entry(const PlayedMove& entry) {
   }
   format_move_line();
   show_entry_as_last_move();
-  find_first_dash();
+  find_dash();
   if (at_dash(-1, '0')) {
     undo_castle();
     return;
   }
-  if (!parse_entry_squares()) return;
-  const std::int16_t origin = to_square;
-  const std::int16_t destination = parsed_square;
+  std::int16_t origin = 0;
+  std::int16_t destination = 0;
+  const bool parsed = parse_move_squares(origin, destination);
+  // Kept: the take-back leaves the origin in to_square, whether or not both squares read.
+  to_square = origin;
+  if (!parsed) return;
   if (origin == destination) {
     mover_colour = board[origin].piece_colour;
     return;

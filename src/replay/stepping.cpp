@@ -7,6 +7,7 @@
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
 #include "position/board.h"
+#include "position/bounded_copy.h"
 #include "position/decoder.h"
 #include "position/error_codes.h"
 #include "position/move_line.h"
@@ -43,9 +44,7 @@ constexpr char blank_row[] = "                     ";  // 21 blanks
 void copy_game_line(std::int16_t line) {
   work_line[0] = '\0';
   if (line < 0 || line >= game_lines_size) return;
-  const std::size_t length = strnlen(game_lines[line], sizeof(GameLine));
-  std::memcpy(work_line, game_lines[line], length);
-  work_line[length] = '\0';
+  copy_cut(work_line, game_lines[line], sizeof(GameLine));
 }
 
 void draw_panel() {
@@ -93,15 +92,8 @@ int skip_blanks(int p, int limit) {
 }
 
 void store_comment_entry() {
-  const std::size_t length = strnlen(work_line, sizeof(PlayedMove::text) - 1);
-  std::memcpy(long_move, work_line, length);
-  long_move[length] = '\0';
-  // A game has at most 152 lines, so the table never fills; the test only keeps it in bounds.
-  if (played_count >= 0 && played_count < played_moves_size) {
-    std::memcpy(played_moves[played_count].text, long_move, sizeof(PlayedMove::text));
-    ++played_count;
-  }
-  played_top = static_cast<std::int16_t>(played_count - 1);
+  copy_cut(long_move, work_line, sizeof(PlayedMove::text) - 1);
+  append_played_move();
   comment_step = 'y';
 }
 
