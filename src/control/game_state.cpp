@@ -11,6 +11,7 @@
 namespace boardvue {
 
 void reset_game_state() {
+  diagnostics_hook = show_diagnostic;
   side_to_move = 'W';
   comment_step = 'y';
   mover_colour = white_piece_colour;

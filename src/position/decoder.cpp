@@ -10,7 +10,6 @@
 #include "position/officers.h"
 #include "position/pawns.h"
 #include "position/square_drawing.h"
-#include "replay/diagnostics.h"
 
 namespace boardvue {
 
@@ -44,6 +43,8 @@ char candidate_flags[2];
 std::int16_t promotion_index;
 std::int16_t mover_colour;
 char last_captured;
+
+DiagnosticsHook diagnostics_hook = nullptr;
 
 std::array<PlayedMove, played_moves_size> played_moves;
 std::int16_t played_count;
@@ -366,10 +367,10 @@ char move_char(std::int16_t position) {
   return move_text[position];
 }
 
-void move_failed(std::int16_t code, bool refresh_diagnostics) {
+void move_failed(std::int16_t code, bool refresh) {
   error_flag = 'y';
   error_code = code;
-  if (refresh_diagnostics) show_diagnostic();
+  if (refresh) refresh_diagnostics();
 }
 
 void repaint_empty(std::int16_t square) {

@@ -56,12 +56,20 @@ extern std::array<PlayedMove, played_moves_size> played_moves;
 extern std::int16_t played_count;  // entries recorded
 extern std::int16_t played_top;    // the entry on the board; below played_count after take-backs
 
+// The one call up from the decoder: the replay's diagnostics line, refreshed on a failure and
+// after a take-back. The game state reset installs it; while none is installed nothing shows.
+using DiagnosticsHook = void (*)();
+extern DiagnosticsHook diagnostics_hook;
+inline void refresh_diagnostics() {
+  if (diagnostics_hook != nullptr) diagnostics_hook();
+}
+
 void play_move();
 void parse_square(std::int16_t position);
 
 // Shared by the resolvers, pawns and castling.
-char move_char(std::int16_t position);  // NUL outside move_text
-void move_failed(std::int16_t code, bool refresh_diagnostics);
+char move_char(std::int16_t position);              // NUL outside move_text
+void move_failed(std::int16_t code, bool refresh);  // error_flag and error_code set
 void repaint_empty(std::int16_t square);
 void replace_entry_text(std::int16_t entry);  // entry text := move_text, cut to 9 characters
 void append_played_move();                    // long_move becomes the newest entry, on top

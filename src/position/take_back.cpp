@@ -10,7 +10,6 @@
 #include "position/error_codes.h"
 #include "position/move_line.h"
 #include "position/square_drawing.h"
-#include "replay/diagnostics.h"
 
 namespace boardvue {
 namespace {
@@ -115,7 +114,7 @@ void take_back_move() {
   const std::int16_t k = played_top;
   played_top = static_cast<std::int16_t>(k - 1);
   if (k >= 0 && k < played_moves_size) take_back_entry(played_moves[k]);
-  show_diagnostic();
+  refresh_diagnostics();
 }
 
 }  // namespace boardvue
