@@ -33,7 +33,7 @@ bool read_placement(std::string_view field, Position& p, std::string& error) {
     } else {
       const PieceType t = piece_from_letter(static_cast<char>(std::toupper(c)));
       if (t == PieceType::none || file > 7) break;
-      p.put(Square(file++, rank),
+      p.put(Sq(file++, rank),
             {t, std::isupper(static_cast<unsigned char>(c)) ? Colour::white : Colour::black});
     }
   }
@@ -58,8 +58,8 @@ bool read_castling(std::string_view field, Position& p, std::string& error) {
   // Rights the pieces do not allow are dropped, as programs that export FEN often keep them.
   const auto allowed = [&](Colour c, int rook_file) {
     const int rank = c == Colour::white ? 0 : 7;
-    return p.at(Square(4, rank)).is(c, PieceType::king) &&
-           p.at(Square(rook_file, rank)).is(c, PieceType::rook);
+    return p.at(Sq(4, rank)).is(c, PieceType::king) &&
+           p.at(Sq(rook_file, rank)).is(c, PieceType::rook);
   };
   if (!allowed(Colour::white, 7)) p.castling &= ~white_short;
   if (!allowed(Colour::white, 0)) p.castling &= ~white_long;
@@ -70,7 +70,7 @@ bool read_castling(std::string_view field, Position& p, std::string& error) {
 
 bool read_en_passant(std::string_view field, Position& p, std::string& error) {
   if (field == "-") return true;
-  const auto square = field.size() == 2 ? Square::parse(field[0], field[1]) : std::nullopt;
+  const auto square = field.size() == 2 ? Sq::parse(field[0], field[1]) : std::nullopt;
   const Colour pusher = opposite(p.side_to_move);
   const int dir = pusher == Colour::white ? 1 : -1;
   if (!square || square->rank() != (pusher == Colour::white ? 2 : 5) || !p.at(*square).empty() ||
@@ -95,7 +95,7 @@ bool check_material(const Position& p, std::string& error) {
     return false;
   }
   for (int f = 0; f < 8; ++f) {
-    if (p.at(Square(f, 0)).type == PieceType::pawn || p.at(Square(f, 7)).type == PieceType::pawn) {
+    if (p.at(Sq(f, 0)).type == PieceType::pawn || p.at(Sq(f, 7)).type == PieceType::pawn) {
       error = "a pawn on the first or last rank";
       return false;
     }
@@ -140,7 +140,7 @@ std::string to_fen(const Position& p) {
   for (int rank = 7; rank >= 0; --rank) {
     int gap = 0;
     for (int file = 0; file < 8; ++file) {
-      const Piece piece = p.at(Square(file, rank));
+      const Piece piece = p.at(Sq(file, rank));
       if (piece.empty()) {
         ++gap;
         continue;

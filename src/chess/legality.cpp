@@ -11,9 +11,8 @@ std::string why_castling_illegal(const Position& p, bool long_side) {
   const Colour them = opposite(us);
   const int rank = us == Colour::white ? 0 : 7;
   const int rook_file = long_side ? 0 : 7;
-  if (!p.at(Square(4, rank)).is(us, PieceType::king))
-    return "castling without the king on its square";
-  if (!p.at(Square(rook_file, rank)).is(us, PieceType::rook)) {
+  if (!p.at(Sq(4, rank)).is(us, PieceType::king)) return "castling without the king on its square";
+  if (!p.at(Sq(rook_file, rank)).is(us, PieceType::rook)) {
     return "castling without the rook in its corner";
   }
   const std::uint8_t right = us == Colour::white ? (long_side ? white_long : white_short)
@@ -21,11 +20,11 @@ std::string why_castling_illegal(const Position& p, bool long_side) {
   if (!(p.castling & right)) return "castling after the king or the rook has moved";
   const int step = long_side ? -1 : 1;
   for (int f = 4 + step; f != rook_file; f += step) {
-    if (!p.at(Square(f, rank)).empty()) return "castling over a piece";
+    if (!p.at(Sq(f, rank)).empty()) return "castling over a piece";
   }
   if (p.in_check(us)) return "castling out of check";
-  if (p.attacked(Square(4 + step, rank), them)) return "castling through check";
-  if (p.attacked(Square(4 + 2 * step, rank), them)) return "castling into check";
+  if (p.attacked(Sq(4 + step, rank), them)) return "castling through check";
+  if (p.attacked(Sq(4 + 2 * step, rank), them)) return "castling into check";
   return "";
 }
 

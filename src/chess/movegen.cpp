@@ -13,7 +13,7 @@ constexpr PieceType promotions[4] = {PieceType::queen, PieceType::rook, PieceTyp
                                      PieceType::knight};
 
 template <class List>
-void add_pawn_move(List& out, Square from, Square to, MoveKind kind) {
+void add_pawn_move(List& out, Sq from, Sq to, MoveKind kind) {
   if (to.rank() == 0 || to.rank() == 7) {
     for (PieceType t : promotions) out.push({from, to, t, kind});
   } else {
@@ -22,20 +22,20 @@ void add_pawn_move(List& out, Square from, Square to, MoveKind kind) {
 }
 
 template <class List>
-void pawn_moves(const Position& p, Square from, List& out) {
+void pawn_moves(const Position& p, Sq from, List& out) {
   const Colour us = p.side_to_move;
   const int dir = us == Colour::white ? 1 : -1;
-  const Square one = from.offset(0, dir);
+  const Sq one = from.offset(0, dir);
   if (one.valid() && p.at(one).empty()) {
     add_pawn_move(out, from, one, MoveKind::normal);
     const int start_rank = us == Colour::white ? 1 : 6;
-    const Square two = from.offset(0, 2 * dir);
+    const Sq two = from.offset(0, 2 * dir);
     if (from.rank() == start_rank && p.at(two).empty()) {
       out.push({from, two, PieceType::none, MoveKind::double_push});
     }
   }
   for (int df : {-1, 1}) {
-    const Square to = from.offset(df, dir);
+    const Sq to = from.offset(df, dir);
     if (!to.valid()) continue;
     const Piece target = p.at(to);
     if (!target.empty() && target.colour != us) add_pawn_move(out, from, to, MoveKind::normal);
@@ -46,22 +46,22 @@ void pawn_moves(const Position& p, Square from, List& out) {
 }
 
 template <class List>
-void step_moves(const Position& p, Square from, const reach::TargetTable& steps, List& out) {
+void step_moves(const Position& p, Sq from, const reach::TargetTable& steps, List& out) {
   const reach::Targets& targets = steps[static_cast<std::size_t>(from.index())];
   for (int k = 0; k < targets.count; ++k) {
-    const Square to = Square::at_index(targets.to[k]);
+    const Sq to = Sq::at_index(targets.to[k]);
     const Piece target = p.at(to);
     if (target.empty() || target.colour != p.side_to_move) out.push({from, to});
   }
 }
 
 template <class List>
-void slide_moves(const Position& p, Square from, int first_direction, List& out) {
+void slide_moves(const Position& p, Sq from, int first_direction, List& out) {
   for (int d = first_direction; d < 8; d += 2) {
     const reach::Ray& ray =
         reach::rays[static_cast<std::size_t>(from.index())][static_cast<std::size_t>(d)];
     for (int k = 0; k < ray.length; ++k) {
-      const Square to = Square::at_index(ray.to[k]);
+      const Sq to = Sq::at_index(ray.to[k]);
       const Piece target = p.at(to);
       if (target.empty() || target.colour != p.side_to_move) out.push({from, to});
       if (!target.empty()) break;
@@ -74,26 +74,25 @@ template <class List>
 void add_castling_moves(const Position& p, List& out) {
   const Colour us = p.side_to_move;
   const int rank = us == Colour::white ? 0 : 7;
-  const Square king_from(4, rank);
+  const Sq king_from(4, rank);
   if (!p.at(king_from).is(us, PieceType::king)) return;
   const Colour them = opposite(us);
   const std::uint8_t short_right = us == Colour::white ? white_short : black_short;
   const std::uint8_t long_right = us == Colour::white ? white_long : black_long;
   if ((p.castling & (short_right | long_right)) == 0 || p.attacked(king_from, them)) return;
-  if ((p.castling & short_right) && p.at(Square(7, rank)).is(us, PieceType::rook) &&
-      p.at(Square(5, rank)).empty() && p.at(Square(6, rank)).empty() &&
-      !p.attacked(Square(5, rank), them)) {
-    out.push({king_from, Square(6, rank), PieceType::none, MoveKind::castle_short});
+  if ((p.castling & short_right) && p.at(Sq(7, rank)).is(us, PieceType::rook) &&
+      p.at(Sq(5, rank)).empty() && p.at(Sq(6, rank)).empty() && !p.attacked(Sq(5, rank), them)) {
+    out.push({king_from, Sq(6, rank), PieceType::none, MoveKind::castle_short});
   }
-  if ((p.castling & long_right) && p.at(Square(0, rank)).is(us, PieceType::rook) &&
-      p.at(Square(1, rank)).empty() && p.at(Square(2, rank)).empty() &&
-      p.at(Square(3, rank)).empty() && !p.attacked(Square(3, rank), them)) {
-    out.push({king_from, Square(2, rank), PieceType::none, MoveKind::castle_long});
+  if ((p.castling & long_right) && p.at(Sq(0, rank)).is(us, PieceType::rook) &&
+      p.at(Sq(1, rank)).empty() && p.at(Sq(2, rank)).empty() && p.at(Sq(3, rank)).empty() &&
+      !p.attacked(Sq(3, rank), them)) {
+    out.push({king_from, Sq(2, rank), PieceType::none, MoveKind::castle_long});
   }
 }
 
 template <class List>
-void add_piece_moves(const Position& p, Square from, List& out) {
+void add_piece_moves(const Position& p, Sq from, List& out) {
   const Piece piece = p.at(from);
   if (piece.empty() || piece.colour != p.side_to_move) return;
   switch (piece.type) {
@@ -125,12 +124,12 @@ void add_piece_moves(const Position& p, Square from, List& out) {
 
 MoveList pseudo_legal_moves(const Position& p) {
   MoveList out;
-  for (int i = 0; i < 64; ++i) add_piece_moves(p, Square::at_index(i), out);
+  for (int i = 0; i < 64; ++i) add_piece_moves(p, Sq::at_index(i), out);
   add_castling_moves(p, out);
   return out;
 }
 
-PieceMoveList pseudo_legal_moves_from(const Position& p, Square from) {
+PieceMoveList pseudo_legal_moves_from(const Position& p, Sq from) {
   PieceMoveList out;
   add_piece_moves(p, from, out);
   return out;

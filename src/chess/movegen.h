@@ -37,7 +37,7 @@ using PieceMoveList = BasicMoveList<32>;
 // Moves that follow the pieces' rules, ignoring whether the own king is left in check.
 MoveList pseudo_legal_moves(const Position& p);
 // The same, for the piece on one square only (none when it is not the side to move's)...
-PieceMoveList pseudo_legal_moves_from(const Position& p, Square from);
+PieceMoveList pseudo_legal_moves_from(const Position& p, Sq from);
 // ...and for castling only.
 PieceMoveList castling_moves(const Position& p);
 MoveList legal_moves(const Position& p);

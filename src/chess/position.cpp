@@ -26,17 +26,17 @@ Position Position::empty() {
 Position Position::start() {
   Position p;
   for (int f = 0; f < 8; ++f) {
-    p.put(Square(f, 0), {back_rank[f], Colour::white});
-    p.put(Square(f, 1), {PieceType::pawn, Colour::white});
-    p.put(Square(f, 6), {PieceType::pawn, Colour::black});
-    p.put(Square(f, 7), {back_rank[f], Colour::black});
+    p.put(Sq(f, 0), {back_rank[f], Colour::white});
+    p.put(Sq(f, 1), {PieceType::pawn, Colour::white});
+    p.put(Sq(f, 6), {PieceType::pawn, Colour::black});
+    p.put(Sq(f, 7), {back_rank[f], Colour::black});
   }
   p.castling = white_short | white_long | black_short | black_long;
   return p;
 }
 
 // Asked once a move: four squares a word, the first king is the lowest square that matches.
-Square Position::king(Colour c) const {
+Sq Position::king(Colour c) const {
   static_assert(sizeof(Piece) == 2 && std::endian::native == std::endian::little);
   const Piece wanted{PieceType::king, c};
   std::uint16_t lane;
@@ -48,9 +48,9 @@ Square Position::king(Colour c) const {
     const std::uint64_t x = word ^ pattern;
     // A lane of x that is zero is a king; the lowest one flagged is exact.
     const std::uint64_t zero = (x - 0x0001000100010001u) & ~x & 0x8000800080008000u;
-    if (zero != 0) return Square::at_index(static_cast<int>(4 * w) + std::countr_zero(zero) / 16);
+    if (zero != 0) return Sq::at_index(static_cast<int>(4 * w) + std::countr_zero(zero) / 16);
   }
-  return Square();
+  return Sq();
 }
 
 int Position::count(Colour c, PieceType t) const {
@@ -59,7 +59,7 @@ int Position::count(Colour c, PieceType t) const {
   return n;
 }
 
-bool Position::attacked(Square s, Colour by) const {
+bool Position::attacked(Sq s, Colour by) const {
   if (!s.valid()) return false;
   const auto i = static_cast<std::size_t>(s.index());
   const auto reached_by = [&](const reach::Targets& targets, PieceType type) {
@@ -86,17 +86,17 @@ bool Position::attacked(Square s, Colour by) const {
   return false;
 }
 
-void Position::lose_castling_rights(Square changed) {
+void Position::lose_castling_rights(Sq changed) {
   // Played twice a move: the rights a square keeps, looked up.
   static constexpr std::array<std::uint8_t, 64> kept = [] {
     std::array<std::uint8_t, 64> table{};
     table.fill(white_short | white_long | black_short | black_long);
-    table[Square(4, 0).index()] &= ~(white_short | white_long);
-    table[Square(7, 0).index()] &= ~white_short;
-    table[Square(0, 0).index()] &= ~white_long;
-    table[Square(4, 7).index()] &= ~(black_short | black_long);
-    table[Square(7, 7).index()] &= ~black_short;
-    table[Square(0, 7).index()] &= ~black_long;
+    table[Sq(4, 0).index()] &= ~(white_short | white_long);
+    table[Sq(7, 0).index()] &= ~white_short;
+    table[Sq(0, 0).index()] &= ~white_long;
+    table[Sq(4, 7).index()] &= ~(black_short | black_long);
+    table[Sq(7, 7).index()] &= ~black_short;
+    table[Sq(0, 7).index()] &= ~black_long;
     return table;
   }();
   if (changed.valid()) castling &= kept[static_cast<std::size_t>(changed.index())];
@@ -104,7 +104,7 @@ void Position::lose_castling_rights(Square changed) {
 
 void Position::play(const Move& m) {
   const Colour mover = side_to_move;
-  en_passant = Square();
+  en_passant = Sq();
   side_to_move = opposite(mover);
   if (mover == Colour::black) ++fullmove_number;
   if (m.kind == MoveKind::null_move) {
@@ -115,13 +115,13 @@ void Position::play(const Move& m) {
   const bool capture = !at(m.to).empty() || m.kind == MoveKind::en_passant;
   halfmove_clock = capture || piece.type == PieceType::pawn ? 0 : halfmove_clock + 1;
 
-  if (m.kind == MoveKind::en_passant) clear(Square(m.to.file(), m.from.rank()));
+  if (m.kind == MoveKind::en_passant) clear(Sq(m.to.file(), m.from.rank()));
   if (m.is_castle()) {
     const int rook_from = m.kind == MoveKind::castle_short ? 7 : 0;
     const int rook_to = m.kind == MoveKind::castle_short ? 5 : 3;
     const int rank = m.from.rank();
-    put(Square(rook_to, rank), at(Square(rook_from, rank)));
-    clear(Square(rook_from, rank));
+    put(Sq(rook_to, rank), at(Sq(rook_from, rank)));
+    clear(Sq(rook_from, rank));
   }
   put(m.to, m.promotion == PieceType::none ? piece : Piece{m.promotion, mover});
   clear(m.from);

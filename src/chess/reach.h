@@ -27,7 +27,7 @@ constexpr TargetTable targets_of(const int (&steps)[n][2], int rank_sign) {
   TargetTable table{};
   for (int i = 0; i < 64; ++i) {
     for (const auto& step : steps) {
-      const Square t = Square::at_index(i).offset(step[0], rank_sign * step[1]);
+      const Sq t = Sq::at_index(i).offset(step[0], rank_sign * step[1]);
       if (t.valid()) table[i].to[table[i].count++] = static_cast<std::uint8_t>(t.index());
     }
   }
@@ -56,7 +56,7 @@ inline constexpr RayTable rays = [] {
     for (int d = 0; d < 8; ++d) {
       Ray& ray = table[i][d];
       const int df = king_steps[d][0], dr = king_steps[d][1];
-      for (Square t = Square::at_index(i).offset(df, dr); t.valid(); t = t.offset(df, dr)) {
+      for (Sq t = Sq::at_index(i).offset(df, dr); t.valid(); t = t.offset(df, dr)) {
         ray.to[ray.length++] = static_cast<std::uint8_t>(t.index());
       }
     }

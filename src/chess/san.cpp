@@ -51,7 +51,7 @@ std::string_view strip_marks(std::string_view s) {
 // What a move text asks for; unset parts match anything.
 struct Wanted {
   PieceType piece = PieceType::pawn;
-  Square to;
+  Sq to;
   int from_file = -1;
   int from_rank = -1;
   PieceType promotion = PieceType::none;
@@ -80,7 +80,7 @@ bool read_wanted(std::string_view s, Wanted& w) {
   w.promotion = take_promotion(s);
   if (w.promotion == PieceType::king || w.promotion == PieceType::pawn) return false;
   if (s.size() < 2) return false;
-  const auto to = Square::parse(s[s.size() - 2], s[s.size() - 1]);
+  const auto to = Sq::parse(s[s.size() - 2], s[s.size() - 1]);
   if (!to) return false;
   w.to = *to;
   s.remove_suffix(2);
@@ -165,7 +165,7 @@ std::string to_san(const Position& p, const Move& m) {
 SanResult parse_san(const Position& p, std::string_view text) {
   std::string_view s = strip_marks(text);
   s = strip_marks(strip_suffix(strip_suffix(s, "e.p."), "ep"));
-  if (s == "--") return {true, {Square(), Square(), PieceType::none, MoveKind::null_move}, ""};
+  if (s == "--") return {true, {Sq(), Sq(), PieceType::none, MoveKind::null_move}, ""};
   std::string castle(s);
   for (char& c : castle) {
     if (c == '0' || c == 'o') c = 'O';

@@ -10,7 +10,7 @@ char piece_letter(PieceType type) {
   return letters[static_cast<int>(type)];
 }
 
-std::string Square::name() const {
+std::string Sq::name() const {
   if (!valid()) return "-";
   return std::string{file_letter(), rank_digit()};
 }

@@ -47,18 +47,18 @@ struct Piece {
 };
 
 // A square of the board, a1 = 0, b1 = 1, ..., h8 = 63; or no square at all.
-class Square {
+class Sq {
  public:
-  constexpr Square() = default;
-  constexpr Square(int file, int rank)
+  constexpr Sq() = default;
+  constexpr Sq(int file, int rank)
       : index_(file >= 0 && file < 8 && rank >= 0 && rank < 8 ? file + 8 * rank : -1) {}
-  static constexpr Square at_index(int index) {
-    return index >= 0 && index < 64 ? Square(index % 8, index / 8) : Square();
+  static constexpr Sq at_index(int index) {
+    return index >= 0 && index < 64 ? Sq(index % 8, index / 8) : Sq();
   }
   // From a file letter 'a'..'h' and a rank digit '1'..'8'.
-  static constexpr std::optional<Square> parse(char file, char rank) {
+  static constexpr std::optional<Sq> parse(char file, char rank) {
     if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return std::nullopt;
-    return Square(file - 'a', rank - '1');
+    return Sq(file - 'a', rank - '1');
   }
 
   constexpr bool valid() const { return index_ >= 0; }
@@ -68,12 +68,12 @@ class Square {
   constexpr char file_letter() const { return static_cast<char>('a' + file()); }
   constexpr char rank_digit() const { return static_cast<char>('1' + rank()); }
   // Off the board gives an invalid square.
-  constexpr Square offset(int files, int ranks) const {
-    return valid() ? Square(file() + files, rank() + ranks) : Square();
+  constexpr Sq offset(int files, int ranks) const {
+    return valid() ? Sq(file() + files, rank() + ranks) : Sq();
   }
   std::string name() const;
 
-  friend constexpr bool operator==(Square a, Square b) { return a.index_ == b.index_; }
+  friend constexpr bool operator==(Sq a, Sq b) { return a.index_ == b.index_; }
 
  private:
   std::int8_t index_ = -1;
@@ -89,8 +89,8 @@ enum class MoveKind : std::uint8_t {
 };
 
 struct Move {
-  Square from;
-  Square to;
+  Sq from;
+  Sq to;
   PieceType promotion = PieceType::none;
   MoveKind kind = MoveKind::normal;
 

@@ -52,12 +52,12 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
     std::cout << name << ":" << m.file_line << ": warning: " << (m.side == 'W' ? "White" : "Black")
               << "'s " << long_form(m) << " is not legal: " << chess::why_illegal(p, made) << "\n";
     if (made.is_castle()) {
-      p.lose_castling_rights(chess::Square(4, mover == Colour::white ? 0 : 7));
+      p.lose_castling_rights(chess::Sq(4, mover == Colour::white ? 0 : 7));
     } else {
       p.lose_castling_rights(made.from);
       p.lose_castling_rights(made.to);
     }
-    p.en_passant = chess::Square();
+    p.en_passant = chess::Sq();
     p.side_to_move = chess::opposite(mover);
   }
 }

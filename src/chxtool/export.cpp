@@ -125,8 +125,7 @@ class Exporter {
       flush_comments(m.game_line);
       chess::Move legal;
       if (m.null_move() && (m.side == 'W') == (p.side_to_move == Colour::white)) {
-        legal = {chess::Square(), chess::Square(), chess::PieceType::none,
-                 chess::MoveKind::null_move};
+        legal = {chess::Sq(), chess::Sq(), chess::PieceType::none, chess::MoveKind::null_move};
       } else if (!legal_move_for(p, m, legal)) {
         problem = illegal(p, m);
         break;

@@ -157,7 +157,7 @@ class Composer {
     Position placement = r.position;
     placement.side_to_move = Colour::white;
     placement.castling = position_.castling;
-    placement.en_passant = chess::Square();
+    placement.en_passant = chess::Sq();
     placement.halfmove_clock = position_.halfmove_clock;
     placement.fullmove_number = position_.fullmove_number;
     position_ = r.position;
@@ -168,7 +168,7 @@ class Composer {
     if (position_.en_passant.valid() && en_passant_possible(position_)) {
       return fail("at the start: a game file cannot hold the en passant square of the FEN");
     }
-    position_.en_passant = chess::Square();
+    position_.en_passant = chess::Sq();
     std::string cannot_hold;
     model_ = DecoderModel::setup(position_, records_, cannot_hold);
     if (!cannot_hold.empty()) return fail("at the start: a game file cannot hold " + cannot_hold);

@@ -28,7 +28,7 @@ using chess::Colour;
 using chess::Move;
 using chess::MoveKind;
 using chess::PieceType;
-using chess::Square;
+using chess::Sq;
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr int step_limit = 2 * game_lines_size;
 
 // Console text goes nowhere; a key wait (after a refused setup record) gets a key, Enter,
 // up to 64 of them a game: a headless display fed 64 line ends, without its buffers.
-class QuietDisplay : public platform::Display {
+class QuietDisplay : public platform::Device {
  public:
   void write_text(std::string_view) override {}
   void clear_text() override {}
@@ -161,8 +161,8 @@ std::uint8_t castlings_made(const Replay& r) {
     const bool long_side = move.kind == MoveKind::castle_long;
     const int rank = white ? 0 : 7;
     const Colour c = white ? Colour::white : Colour::black;
-    if (!r.start.at(Square(4, rank)).is(c, PieceType::king) ||
-        !r.start.at(Square(long_side ? 0 : 7, rank)).is(c, PieceType::rook)) {
+    if (!r.start.at(Sq(4, rank)).is(c, PieceType::king) ||
+        !r.start.at(Sq(long_side ? 0 : 7, rank)).is(c, PieceType::rook)) {
       continue;
     }
     rights |= white ? (long_side ? chess::white_long : chess::white_short)
@@ -233,17 +233,17 @@ Move move_in(const std::string& entry, char side) {
   const int rank = side == 'W' ? 0 : 7;
   if (entry[d - 1] == '0') {
     const bool long_side = entry.compare(d - 1, 5, "0-0-0") == 0;
-    return {Square(4, rank), Square(long_side ? 2 : 6, rank), PieceType::none,
+    return {Sq(4, rank), Sq(long_side ? 2 : 6, rank), PieceType::none,
             long_side ? MoveKind::castle_long : MoveKind::castle_short};
   }
   const auto square_at = [&](std::size_t i) {
-    if (i + 1 >= entry.size()) return Square();
+    if (i + 1 >= entry.size()) return Sq();
     const char c = entry[i];
     const char file = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    const auto s = Square::parse(file, entry[i + 1]);
-    return s ? *s : Square();
+    const auto s = Sq::parse(file, entry[i + 1]);
+    return s ? *s : Sq();
   };
-  Move m{d >= 2 ? square_at(d - 2) : Square(), square_at(d + 1)};
+  Move m{d >= 2 ? square_at(d - 2) : Sq(), square_at(d + 1)};
   if (m.from.valid() && m.from == m.to) m.kind = MoveKind::null_move;
   if (d + 4 < entry.size() && entry[d + 3] == '=') {
     m.promotion = chess::piece_from_letter(entry[d + 4]);

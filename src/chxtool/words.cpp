@@ -11,7 +11,7 @@ using chess::Move;
 using chess::MoveKind;
 using chess::PieceType;
 using chess::Position;
-using chess::Square;
+using chess::Sq;
 
 namespace {
 
@@ -27,7 +27,7 @@ int side_base(Colour c) {
 
 chess::Piece piece_on(const Position& p, int square) {
   if (square < 0 || square > 63) return {};
-  return p.at(Square(square / 8, square % 8));
+  return p.at(Sq(square / 8, square % 8));
 }
 
 int square_of(char file, char rank) {
@@ -92,7 +92,7 @@ std::string san_disambiguation(const Position& p, const Move& m) {
 
 }  // namespace
 
-int decoder_square(Square s) {
+int decoder_square(Sq s) {
   return s.file() * 8 + s.rank();
 }
 
@@ -116,7 +116,7 @@ DecoderModel DecoderModel::setup(const Position& p, std::vector<std::string>& re
     for (PieceType t : order) {
       for (int s = 0; s < 64; ++s) {
         if (!piece_on(p, s).is(c, t)) continue;
-        const Square sq(s / 8, s % 8);
+        const Sq sq(s / 8, s % 8);
         records.push_back(std::string(c == Colour::white ? "W" : "B") + chess::piece_letter(t) +
                           sq.name());
         const std::string refused = model.place(c, t, sq);
@@ -129,7 +129,7 @@ DecoderModel DecoderModel::setup(const Position& p, std::vector<std::string>& re
 
 // The slot a setup record gives its rook, knight or bishop: the first free one of the pair,
 // or the one of the bishop's square colour.
-std::string DecoderModel::place(Colour c, PieceType t, Square sq) {
+std::string DecoderModel::place(Colour c, PieceType t, Sq sq) {
   const int s = decoder_square(sq);
   const int base = side_base(c);
   int slot = -1;
@@ -324,7 +324,7 @@ WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& c
 
 WrittenMove DecoderModel::write_null(const Position& p) const {
   const int king = first_square_of(p, p.side_to_move, PieceType::king);
-  const std::string square = king < 0 ? "" : Square(king / 8, king % 8).name();
+  const std::string square = king < 0 ? "" : Sq(king / 8, king % 8).name();
   return {"K", " K" + square + "-" + square + "  "};
 }
 

@@ -15,7 +15,7 @@
 namespace boardvue::chxtool {
 
 // Squares here are the decoder's numbers: 8 * file + rank, a1 = 0, a8 = 7.
-int decoder_square(chess::Square s);
+int decoder_square(chess::Sq s);
 
 struct OfficerSlot {
   char file = 'x';  // 'x': no piece
@@ -46,7 +46,7 @@ class DecoderModel {
   const std::array<OfficerSlot, 12>& slots() const { return slots_; }
 
  private:
-  std::string place(chess::Colour c, chess::PieceType t, chess::Square square);
+  std::string place(chess::Colour c, chess::PieceType t, chess::Sq square);
   int resolve_rook(const chess::Position& p, const std::string& word) const;
   int resolve_knight(const chess::Position& p, const std::string& word) const;
   int resolve_bishop(const chess::Position& p, const std::string& word) const;

@@ -12,28 +12,28 @@
 namespace boardvue::platform {
 namespace {
 
-std::unique_ptr<Display>& current() {
-  static std::unique_ptr<Display> installed;
+std::unique_ptr<Device>& current() {
+  static std::unique_ptr<Device> installed;
   return installed;
 }
 
-std::unique_ptr<Display> make_headless(bool has_graphics) {
+std::unique_ptr<Device> make_headless(bool has_graphics) {
   return std::make_unique<HeadlessDisplay>(ByteInput(STDIN_FILENO),
                                            headless_options_from_environment(has_graphics));
 }
 
 }  // namespace
 
-Display& display() {
+Device& display() {
   if (!current()) current() = make_display_from_environment();
   return *current();
 }
 
-void install_display(std::unique_ptr<Display> display) {
+void install_display(std::unique_ptr<Device> display) {
   current() = std::move(display);
 }
 
-std::unique_ptr<Display> make_display_from_environment() {
+std::unique_ptr<Device> make_display_from_environment() {
   const char* chosen = std::getenv("BOARDVUE_DISPLAY");
   const std::string name = chosen ? chosen : "";
   if (name == "headless") return make_headless(true);

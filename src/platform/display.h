@@ -13,9 +13,10 @@ namespace boardvue::platform {
 // Whether a key read is the first byte of a key or the scan code after a 0.
 enum class KeyRead { first, scan_code };
 
-class Display {
+// The device behind a display: the window, the terminal, or headless for scripts and tests.
+class Device {
  public:
-  virtual ~Display() = default;
+  virtual ~Device() = default;
 
   virtual void write_text(std::string_view text) = 0;
   virtual void clear_text() = 0;
@@ -33,9 +34,9 @@ class Display {
 };
 
 // The display the program talks to; created on first use from BOARDVUE_DISPLAY.
-Display& display();
-void install_display(std::unique_ptr<Display> display);
+Device& display();
+void install_display(std::unique_ptr<Device> display);
 // Builds the display BOARDVUE_DISPLAY asks for, or the automatic choice.
-std::unique_ptr<Display> make_display_from_environment();
+std::unique_ptr<Device> make_display_from_environment();
 
 }  // namespace boardvue::platform

@@ -24,7 +24,7 @@ class ByteInput {
   bool ended_ = false;
 };
 
-class HeadlessDisplay : public Display {
+class HeadlessDisplay : public Device {
  public:
   using Output = std::function<void(std::string_view)>;
 

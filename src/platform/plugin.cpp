@@ -25,7 +25,7 @@ std::vector<std::filesystem::path> plugin_directories() {
 
 }  // namespace
 
-std::unique_ptr<Display> load_display_plugin(const std::string& name, std::string& error) {
+std::unique_ptr<Device> load_display_plugin(const std::string& name, std::string& error) {
   const std::string file = "boardvue-" + name + ".so";
   for (const auto& dir : plugin_directories()) {
     const auto path = dir / file;
@@ -42,7 +42,7 @@ std::unique_ptr<Display> load_display_plugin(const std::string& name, std::strin
       return nullptr;
     }
     const char* reason = "the display cannot start";
-    std::unique_ptr<Display> display(create(&reason));
+    std::unique_ptr<Device> display(create(&reason));
     if (!display) error = reason;
     return display;
   }

@@ -23,9 +23,9 @@ TEST(Fen, WritesBackWhatItRead) {
 TEST(Fen, ReadsTheFieldsIntoThePosition) {
   const FenResult r = parse_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 40");
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.position.at(Square(3, 4)), (Piece{PieceType::pawn, Colour::black}));
-  EXPECT_EQ(r.position.at(Square(4, 4)), (Piece{PieceType::pawn, Colour::white}));
-  EXPECT_EQ(r.position.en_passant, Square(3, 5));
+  EXPECT_EQ(r.position.at(Sq(3, 4)), (Piece{PieceType::pawn, Colour::black}));
+  EXPECT_EQ(r.position.at(Sq(4, 4)), (Piece{PieceType::pawn, Colour::white}));
+  EXPECT_EQ(r.position.en_passant, Sq(3, 5));
   EXPECT_EQ(r.position.halfmove_clock, 3);
   EXPECT_EQ(r.position.fullmove_number, 40);
   // The counters may be missing.

@@ -7,7 +7,7 @@ namespace boardvue::chess {
 namespace {
 
 Move squares(const char* text) {
-  return {*Square::parse(text[0], text[1]), *Square::parse(text[2], text[3])};
+  return {*Sq::parse(text[0], text[1]), *Sq::parse(text[2], text[3])};
 }
 
 struct Case {
@@ -17,8 +17,8 @@ struct Case {
 };
 
 TEST(Legality, NamesWhatTheMoveBreaks) {
-  const Move short_castle{Square(), Square(), PieceType::none, MoveKind::castle_short};
-  const Move long_castle{Square(), Square(), PieceType::none, MoveKind::castle_long};
+  const Move short_castle{Sq(), Sq(), PieceType::none, MoveKind::castle_short};
+  const Move long_castle{Sq(), Sq(), PieceType::none, MoveKind::castle_long};
   const Case cases[] = {
       {start_fen, squares("g1f3"), ""},
       {start_fen, squares("e7e5"), "it moves a piece of the side not to move"},

@@ -14,7 +14,7 @@ constexpr int knight_jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
 constexpr int king_steps[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                   {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
-bool attacked_stepwise(const Position& p, Square s, Colour by) {
+bool attacked_stepwise(const Position& p, Sq s, Colour by) {
   const int behind = by == Colour::white ? -1 : 1;
   for (int df : {-1, 1}) {
     if (p.at(s.offset(df, behind)).is(by, PieceType::pawn)) return true;
@@ -27,7 +27,7 @@ bool attacked_stepwise(const Position& p, Square s, Colour by) {
   }
   for (const auto& d : king_steps) {
     const PieceType slider = d[0] != 0 && d[1] != 0 ? PieceType::bishop : PieceType::rook;
-    for (Square t = s.offset(d[0], d[1]); t.valid(); t = t.offset(d[0], d[1])) {
+    for (Sq t = s.offset(d[0], d[1]); t.valid(); t = t.offset(d[0], d[1])) {
       const Piece piece = p.at(t);
       if (piece.empty()) continue;
       if (piece.colour == by && (piece.type == slider || piece.type == PieceType::queen))
@@ -38,11 +38,11 @@ bool attacked_stepwise(const Position& p, Square s, Colour by) {
   return false;
 }
 
-Square first_king(const Position& p, Colour c) {
+Sq first_king(const Position& p, Colour c) {
   for (int i = 0; i < 64; ++i) {
-    if (p.at(Square::at_index(i)).is(c, PieceType::king)) return Square::at_index(i);
+    if (p.at(Sq::at_index(i)).is(c, PieceType::king)) return Sq::at_index(i);
   }
-  return Square();
+  return Sq();
 }
 
 Position random_board(std::mt19937& random) {
@@ -51,7 +51,7 @@ Position random_board(std::mt19937& random) {
   for (int k = 0; k < pieces; ++k) {
     const auto type = static_cast<PieceType>(1 + random() % 6);
     const Colour colour = random() % 2 ? Colour::white : Colour::black;
-    p.put(Square::at_index(static_cast<int>(random() % 64)), {type, colour});
+    p.put(Sq::at_index(static_cast<int>(random() % 64)), {type, colour});
   }
   return p;
 }
@@ -63,7 +63,7 @@ TEST(PositionLookUps, AgreeWithStepwiseRulesOnAnyBoard) {
     for (const Colour c : {Colour::white, Colour::black}) {
       ASSERT_EQ(p.king(c), first_king(p, c)) << "board " << board;
       for (int i = 0; i < 64; ++i) {
-        const Square s = Square::at_index(i);
+        const Sq s = Sq::at_index(i);
         ASSERT_EQ(p.attacked(s, c), attacked_stepwise(p, s, c))
             << "board " << board << ", " << s.name();
       }
@@ -83,10 +83,10 @@ TEST(PositionLookUps, TheFirstKingIsTheLowestSquareOfItsColour) {
   };
   for (const Case& c : cases) {
     Position p = Position::empty();
-    for (int i : c.white_kings) p.put(Square::at_index(i), {PieceType::king, Colour::white});
-    for (int i : c.black_kings) p.put(Square::at_index(i), {PieceType::king, Colour::black});
-    EXPECT_EQ(p.king(Colour::white), Square::at_index(c.expected_white));
-    EXPECT_EQ(p.king(Colour::black), Square::at_index(c.expected_black));
+    for (int i : c.white_kings) p.put(Sq::at_index(i), {PieceType::king, Colour::white});
+    for (int i : c.black_kings) p.put(Sq::at_index(i), {PieceType::king, Colour::black});
+    EXPECT_EQ(p.king(Colour::white), Sq::at_index(c.expected_white));
+    EXPECT_EQ(p.king(Colour::black), Sq::at_index(c.expected_black));
   }
 }
 

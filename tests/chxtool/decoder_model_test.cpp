@@ -80,7 +80,7 @@ TEST(DecoderModel, PredictsTheReplayOnRandomGames) {
       if (r.moves[i].null_move()) continue;
       ASSERT_LT(played, g.positions.size());
       for (int s = 0; s < 64; ++s) {
-        const auto square = chess::Square::at_index(s);
+        const auto square = chess::Sq::at_index(s);
         ASSERT_EQ(r.moves[i].board.at(square), g.positions[played].at(square))
             << "before move " << played << " on " << square.name() << "\n"
             << composed.text;

@@ -190,7 +190,7 @@ TEST(SymbolRenderer, ASmallTerminalShowsTheWholeScreenScaledWithAHint) {
 }
 
 // Keys in, frames out: the replay as the program runs it, one frame per key wait.
-class RecordingDisplay : public Display {
+class RecordingDisplay : public Device {
  public:
   RecordingDisplay(std::string keys, std::vector<Framebuffer>& frames)
       : keys_(std::move(keys)), frames_(frames) {}

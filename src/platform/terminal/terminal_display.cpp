@@ -165,7 +165,7 @@ std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error
   return std::make_unique<ImageRenderer>(mode, info);
 }
 
-Display* create_terminal_display(const char** error) {
+Device* create_terminal_display(const char** error) {
   auto renderer = make_renderer_from_environment(error);
   if (!renderer) return nullptr;
   if (!open_terminal(STDIN_FILENO, STDOUT_FILENO, error)) return nullptr;

@@ -13,7 +13,7 @@
 
 namespace boardvue::platform::terminal {
 
-class TerminalDisplay : public Display {
+class TerminalDisplay : public Device {
  public:
   // The terminal must already be open (open_terminal).
   explicit TerminalDisplay(std::unique_ptr<FrameRenderer> renderer);
@@ -43,6 +43,6 @@ class TerminalDisplay : public Display {
 std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error);
 
 // Opens the terminal on standard input and output and makes the display; null with a reason.
-Display* create_terminal_display(const char** error);
+Device* create_terminal_display(const char** error);
 
 }  // namespace boardvue::platform::terminal

@@ -2,6 +2,6 @@
 #include "platform/plugin.h"
 #include "platform/terminal/terminal_display.h"
 
-extern "C" boardvue::platform::Display* boardvue_create_display(const char** error) {
+extern "C" boardvue::platform::Device* boardvue_create_display(const char** error) {
   return boardvue::platform::terminal::create_terminal_display(error);
 }

@@ -17,7 +17,7 @@
 
 namespace boardvue::platform {
 
-class WindowDisplay : public Display {
+class WindowDisplay : public Device {
  public:
   // Null with the reason in *error (a static text) when no window can be opened.
   static std::unique_ptr<WindowDisplay> open(const char** error);

@@ -4,7 +4,7 @@
 #include "platform/plugin.h"
 #include "platform/window/window_display.h"
 
-extern "C" boardvue::platform::Display* boardvue_create_display(const char** error) {
+extern "C" boardvue::platform::Device* boardvue_create_display(const char** error) {
   return boardvue::platform::WindowDisplay::open(error).release();
 }
 
