@@ -27,6 +27,7 @@ int find_extension_dot() {
 }
 
 // Returns false when the name has no usable extension; the name is rewritten all the same.
+// Kept: a name of eight or more characters before its dot exports nothing, and says nothing.
 bool make_export_name() {
   const int dot = find_extension_dot();
   if (dot < 0) return false;

@@ -51,8 +51,8 @@ void move_and_draw(std::int16_t from, std::int16_t to) {
 
 }  // namespace
 
-// Replayed after a take-back, side_to_move names the side that did not castle, so the
-// stored marker decides.
+// Mended: replayed after a take-back, side_to_move names the side that did not castle, so
+// the stored marker decides; going by side_to_move moved the other side's king and rook.
 void castle() {
   if (!valid_entry(played_top)) return;
   PlayedMove& entry = played_moves[played_top];

@@ -50,6 +50,7 @@ void choose_single_candidate(std::int16_t base) {
 
 }  // namespace
 
+// Mended: the search's "not found" square 64 indexes nothing; it gives NUL and '1'.
 void put_from_square(std::int16_t square) {
   const bool on_board = square >= 0 && square < 64;
   long_move[1] = on_board ? file_letters[square / 8] : '\0';

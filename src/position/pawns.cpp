@@ -202,8 +202,9 @@ void capture_en_passant() {
     return;
   }
   const int passed = to_rank == '3' ? to_square + 1 : to_square - 1;
-  // Only a pawn arriving on a1 finds no square beside it: it captures nothing, yet the entry
-  // is marked all the same.
+  // Kept: a pawn changing file onto an empty first or last rank clears the square "beside",
+  // which wraps onto the next file's far end. Mended: only a pawn arriving on a1 finds no
+  // square beside it (square -1); it captures nothing, yet the entry is marked all the same.
   if (on_board(passed)) {
     square_to_draw = static_cast<std::int16_t>(passed);
     repaint_empty(square_to_draw);
@@ -214,6 +215,7 @@ void capture_en_passant() {
     move_text[d + 4] = 'p';
   }
   move_text[9] = '\0';
+  // Kept: the newest entry recorded, not the one on top (they differ only on the redo path).
   replace_entry_text(static_cast<std::int16_t>(played_count - 1));
 }
 

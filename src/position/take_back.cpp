@@ -42,6 +42,8 @@ void undo_promotion(std::int16_t destination) {
   }
 }
 
+// Kept: a promoted piece never matches the pawn's letter, so every promotion taken back
+// passes through code 112 on its way to the undo.
 bool piece_matches(std::int16_t destination) {
   if (board[destination].piece == move_char(static_cast<std::int16_t>(dash_index - 3))) {
     return true;
@@ -69,7 +71,7 @@ std::int16_t adjust_en_passant_square(char captured, std::int16_t destination) {
 void restore_captured(char captured, std::int16_t origin, std::int16_t destination) {
   if (captured == ' ') return;
   const std::int16_t square = adjust_en_passant_square(captured, destination);
-  // An entry made at a1 would name a square off the board: nothing is put back there.
+  // Mended: an entry made at a1 would name a square off the board: nothing is put back there.
   if (square < 0 || square >= 64) return;
   Square& restored = board[square];
   restored.piece = captured;

@@ -87,7 +87,7 @@ void draw_screen() {
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(25, 60, " Whoes Move? ");
+  write_at(25, 60, " Whoes Move? ");  // Kept: the label as the program always showed it
   show_side_to_move();
   gfx_set_text_colour(2);
   gfx_set_text_background(0);

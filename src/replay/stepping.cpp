@@ -97,6 +97,7 @@ void store_comment_entry() {
   comment_step = 'y';
 }
 
+// Kept: the mark goes at column 71 of the highlighted row, over any forward mark there.
 void write_back_mark() {
   current_line = line_count;
   gfx_set_text_colour(highlight_colour);
@@ -195,7 +196,7 @@ void step_back() {
     if (played_top >= 2) {
       take_back_entry();
     } else if (current_line <= 1) {
-      error_code = error_back_at_start;
+      error_code = error_back_at_start;  // Kept: without error_flag, so nothing stops
       show_diagnostic();
       reset_side_to_move();
     } else {
