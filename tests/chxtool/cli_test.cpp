@@ -37,6 +37,19 @@ TEST(Export, AGameThatBlackBeginsGetsItsPositionAndResult) {
             "40... Kd7 {Black first} 41. e4 Kc6 42. Kd2 1-0\n");
 }
 
+// The loader keeps 148 move lines; what lies beyond them is not read, and its last line must
+// not come out as a comment either.
+TEST(Export, AFileLongerThanTheLoaderKeepsGivesNoStrayComment) {
+  ScratchDir dir;
+  std::string game = ">Knights out and back\n";
+  for (int n = 1; n <= 400; ++n)
+    game += std::to_string(n) + (n % 2 ? ". Nf3 Nf6\n" : ". Ng1 Ng8\n");
+  dir.write("long.chx", game);
+  const auto r = chxtool({"export", "long.chx"}, dir.path());
+  EXPECT_EQ(r.out.find('{'), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("148. Ng1 Ng8 *\n"), std::string::npos) << r.out;
+}
+
 TEST(Export, StopsWhereTheReplayStopsAndSaysWhy) {
   struct Case {
     const char* game_file;
