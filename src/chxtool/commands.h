@@ -17,6 +17,9 @@ struct Arguments {
   int ply = -1;  // --ply; -1: the last
 };
 
+// Writes `text` to `path` whole or not at all; an empty string, or why it could not.
+std::string write_whole_file(const std::string& path, const std::string& text);
+
 int run_import(const Arguments& args);
 int run_export(const Arguments& args);
 int run_check(const Arguments& args);

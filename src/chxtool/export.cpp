@@ -220,12 +220,6 @@ class Exporter {
   int next_comment_ = 0;
 };
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 int run_export(const Arguments& args) {
@@ -265,8 +259,8 @@ int run_export(const Arguments& args) {
     if (!args.force && std::filesystem::exists(path)) {
       std::cerr << path.string() << " exists (--force replaces it)\n";
       status = exit_failed;
-    } else if (!write_file(path, pgn)) {
-      std::cerr << "cannot write " << path.string() << "\n";
+    } else if (const std::string why = write_whole_file(path.string(), pgn); !why.empty()) {
+      std::cerr << "cannot write " << path.string() << ": " << why << "\n";
       status = exit_failed;
     }
   }

@@ -296,12 +296,6 @@ std::string game_name(const PgnGame& g) {
   return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
 }
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
 // False when the game could not be imported; the reason is on standard error.
 bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args) {
   const auto report = [&](const std::string& what) {
@@ -316,7 +310,9 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   if (!args.force && platform::resolve_dos_name(path.string())) {
     return report(path.string() + " exists (--force replaces it)");
   }
-  if (!write_file(path, composed.text)) return report("cannot write " + path.string());
+  if (const std::string why = write_whole_file(path.string(), composed.text); !why.empty()) {
+    return report("cannot write " + path.string() + ": " + why);
+  }
   const std::string differs = replay_differs(path.string(), composed);
   if (!differs.empty()) {
     std::filesystem::remove(path);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,20 @@ bool write_all(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(done);
   }
   return true;
+}
+
+// What a new file's permissions come to under the process's umask, read without changing it.
+mode_t new_file_mode() {
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned int value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
+    }
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
 }
 
 // Non-blocking, so that a FIFO or a device never holds the program up.
@@ -182,8 +197,18 @@ bool TextWriter::create(const char* name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   // DOS names ignore case: an export replaces the file of that name whatever its case.
   if (const auto existing = resolve_dos_name(name)) path = *existing;
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat found;
+  const bool present = ::lstat(path.c_str(), &found) == 0;
+  const bool link = present && S_ISLNK(found.st_mode);
+  if (present && !link && (!S_ISREG(found.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+    return false;
+  }
+  if (replacing_.open(path)) {
+    replacing_open_ = true;
+    return true;
+  }
+  if (!present || link) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -195,24 +220,86 @@ bool TextWriter::create(const char* name) {
 }
 
 void TextWriter::write(std::string_view text) {
-  if (fd_ < 0) return;
+  if (fd_ < 0 && !replacing_open_) return;
   for (const char c : text) {
     if (c == '\n') pending_ += '\r';
     pending_ += c;
   }
-  if (pending_.size() >= 4096) {
-    failed_ |= !write_all(fd_, pending_.data(), pending_.size());
-    pending_.clear();
-  }
+  if (pending_.size() >= 4096) failed_ |= !flush();
+}
+
+bool TextWriter::flush() {
+  const bool written = replacing_open_ ? replacing_.write(pending_.data(), pending_.size())
+                                       : write_all(fd_, pending_.data(), pending_.size());
+  pending_.clear();
+  return written;
 }
 
 bool TextWriter::close() {
+  if (replacing_open_) {
+    failed_ |= !flush();
+    replacing_open_ = false;
+    if (failed_) {
+      replacing_.discard();
+    } else {
+      failed_ = !replacing_.commit();
+    }
+    return !failed_;
+  }
   if (fd_ < 0) return !failed_;
-  failed_ |= !write_all(fd_, pending_.data(), pending_.size());
-  pending_.clear();
+  failed_ |= !flush();
   failed_ |= ::close(fd_) != 0;
   fd_ = -1;
   return !failed_;
+}
+
+bool ReplacingFile::fail(int error) {
+  error_ = error;
+  discard();
+  return false;
+}
+
+bool ReplacingFile::open(const std::string& target) {
+  discard();
+  error_ = 0;
+  target_ = target;
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string pattern = folder + ".~" + name + ".XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  fd_ = fd;
+  temporary_ = pattern;
+  struct stat info;
+  const bool replaces_file = ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                             ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const mode_t mode = replaces_file ? (info.st_mode & 07777) : new_file_mode();
+  if (::fchmod(fd_, mode) != 0) return fail(errno);
+  return true;
+}
+
+bool ReplacingFile::write(const void* data, std::size_t size) {
+  if (fd_ < 0) return false;
+  if (!write_all(fd_, static_cast<const char*>(data), size)) return fail(errno ? errno : EIO);
+  return true;
+}
+
+bool ReplacingFile::commit() {
+  if (fd_ < 0) return false;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) return fail(errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
+  temporary_.clear();
+  return true;
+}
+
+void ReplacingFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 }  // namespace boardvue::platform

@@ -36,7 +36,38 @@ class TextReader {
   int pending_ = -1;
 };
 
-// Writes a text file with CR LF line ends, replacing a file of that name.
+// A file written whole or not at all. What is written goes to a temporary file in the
+// target's folder (".~NAME.XXXXXX": no listing or pattern of ours matches it), with the mode
+// the target has or a new file would get; commit() renames it onto the target. Until then,
+// and after any failure, the target is as it was and the temporary file is gone. A symlink
+// at the target is replaced, never written through.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile() { discard(); }
+
+  // False, with error() saying why, when no temporary file can be made there.
+  bool open(const std::string& target);
+  bool write(const void* data, std::size_t size);
+  // False, with error(), when anything could not be written or the rename failed.
+  bool commit();
+  void discard();
+  int error() const { return error_; }  // an errno value
+
+ private:
+  bool fail(int error);
+
+  std::string target_, temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Writes a text file with CR LF line ends, replacing a file of that name (in any case) whole
+// or not at all. Where a file of that name could not be written (a directory, a FIFO or a
+// device, a read-only file) nothing is; in a folder where no temporary file can be made, a
+// writable file of that name is written in place.
 class TextWriter {
  public:
   TextWriter() = default;
@@ -51,7 +82,11 @@ class TextWriter {
   bool close();
 
  private:
-  int fd_ = -1;
+  bool flush();
+
+  ReplacingFile replacing_;
+  bool replacing_open_ = false;
+  int fd_ = -1;  // the file written in place, when no temporary file could be made
   bool failed_ = false;
   std::string pending_;
 };

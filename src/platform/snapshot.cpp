@@ -6,17 +6,25 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/palette.h"
 #include "platform/utf8.h"
 
 namespace boardvue::platform {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+void append_to(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
 
-bool write_png_rows(std::FILE* file, const Framebuffer& screen) {
+// A snapshot file written whole or not at all: a run stopped halfway leaves no cut file.
+bool write_whole(const std::string& path, const std::string& bytes) {
+  ReplacingFile file;
+  return file.open(path) && file.write(bytes.data(), bytes.size()) && file.commit();
+}
+
+bool encode_png(std::string& out, const Framebuffer& screen) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -24,7 +32,7 @@ bool write_png_rows(std::FILE* file, const Framebuffer& screen) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, append_to, nullptr);
   // Speed matters more than a few bytes here: one frame per key in a scripted run.
   png_set_compression_level(png, 1);
   png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE,
@@ -51,8 +59,8 @@ bool write_png_rows(std::FILE* file, const Framebuffer& screen) {
 }  // namespace
 
 bool write_png(const Framebuffer& screen, const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  return file && write_png_rows(file.get(), screen);
+  std::string bytes;
+  return encode_png(bytes, screen) && write_whole(path, bytes);
 }
 
 std::string text_dump(const Framebuffer& screen) {
@@ -82,10 +90,7 @@ std::string text_dump(const Framebuffer& screen) {
 }
 
 bool write_text_dump(const Framebuffer& screen, const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  const std::string text = text_dump(screen);
-  return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  return write_whole(path, text_dump(screen));
 }
 
 }  // namespace boardvue::platform

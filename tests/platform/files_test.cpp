@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dirsearch.h"
+#include "platform/framebuffer.h"
+#include "platform/snapshot.h"
 #include "support/harness.h"
 
 namespace boardvue::platform {
@@ -90,6 +95,77 @@ TEST(TextWriter, WritesCrLfAndReplacesTheFileWhateverItsCase) {
   std::filesystem::create_directory(dir.path() / "folder.chz");
   EXPECT_FALSE(writer.create("folder.chz"));
   EXPECT_FALSE(writer.create("no/such/dir.chz"));
+}
+
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+bool replace(const std::filesystem::path& target, const std::string& text) {
+  ReplacingFile file;
+  return file.open(target.string()) && file.write(text.data(), text.size()) && file.commit();
+}
+
+TEST(ReplacingFile, ReplacesTheFileWholeOrLeavesItAsItWas) {
+  ScratchDir dir;
+  const auto target = dir.write("game.chx", "old\n");
+  ::chmod(target.c_str(), 0640);
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.open(target.string()));
+    ASSERT_TRUE(file.write("half", 4));
+  }  // never committed
+  EXPECT_EQ(dir.read("game.chx"), "old\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
+
+  ASSERT_TRUE(replace(target, "new\n"));
+  EXPECT_EQ(dir.read("game.chx"), "new\n");
+  EXPECT_EQ(mode_of(target), 0640u);
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
+
+  // A new file gets what the umask leaves of 0666.
+  const mode_t mask = ::umask(027);
+  ASSERT_TRUE(replace(dir.path() / "new.chx", "x"));
+  ::umask(mask);
+  EXPECT_EQ(mode_of(dir.path() / "new.chx"), 0640u);
+
+  ReplacingFile nowhere;
+  EXPECT_FALSE(nowhere.open((dir.path() / "no" / "such.chx").string()));
+  EXPECT_EQ(nowhere.error(), ENOENT);
+}
+
+// A symlink in an output folder is replaced, never written through: by a replacing file, by
+// the export's writer and by a snapshot.
+TEST(ReplacingFile, ASymlinkIsReplacedNeverWrittenThrough) {
+  ScratchDir outside;
+  ScratchDir dir;
+  WorkingDir cwd(dir.path());
+  const auto kept = outside.write("kept.txt", "keep\n");
+  for (const char* name : {"link.chx", "link.chz", "link.png"}) {
+    std::filesystem::create_symlink(kept, dir.path() / name);
+  }
+  EXPECT_TRUE(replace(dir.path() / "link.chx", "mine\n"));
+  TextWriter writer;
+  ASSERT_TRUE(writer.create("link.chz"));
+  writer.write("mine\n");
+  EXPECT_TRUE(writer.close());
+  EXPECT_TRUE(write_png(Framebuffer(), (dir.path() / "link.png").string()));
+  for (const char* name : {"link.chx", "link.chz", "link.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
+  }
+  EXPECT_EQ(dir.read("link.chz"), "mine\r\n");
+  EXPECT_EQ(outside.read("kept.txt"), "keep\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"link.chx", "link.chz", "link.png"}));
 }
 
 TEST(DirSearch, MatchesEveryEntryKindIgnoringCaseInByteOrder) {
