@@ -256,7 +256,12 @@ int run_export(const Arguments& args) {
     std::filesystem::create_directories(args.out, failed);
     const auto path =
         std::filesystem::path(args.out) / (std::filesystem::path(file).stem().string() + ".pgn");
-    if (!args.force && std::filesystem::exists(path)) {
+    std::error_code unknown;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
+    if (unknown && unknown != std::errc::no_such_file_or_directory) {
+      std::cerr << "cannot write " << path.string() << ": " << unknown.message() << "\n";
+      status = exit_failed;
+    } else if (!args.force && exists) {
       std::cerr << path.string() << " exists (--force replaces it)\n";
       status = exit_failed;
     } else if (const std::string why = write_whole_file(path.string(), pgn); !why.empty()) {

@@ -1,7 +1,12 @@
 #include "chxtool/import.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -279,15 +284,21 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
   return "";
 }
 
-bool read_input(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
+// The whole input, or why it cannot be read ("-" is standard input).
+std::string read_input(const std::string& path, std::string& text) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char buffer[1 << 16];
+  std::string why;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) why = std::strerror(errno);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+  if (fd != STDIN_FILENO) ::close(fd);
+  return why;
 }
 
 std::string game_name(const PgnGame& g) {
@@ -396,8 +407,8 @@ int run_import(const Arguments& args) {
   }
   const std::string& source = args.files.front();
   std::string text;
-  if (!read_input(source, text)) {
-    std::cerr << "chxtool import: cannot read " << source << "\n";
+  if (const std::string why = read_input(source, text); !why.empty()) {
+    std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
     return exit_failed;
   }
   if (!args.out.empty()) {

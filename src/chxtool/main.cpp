@@ -1,6 +1,8 @@
 // chxtool: carries game archives between .chx game files and PGN, checks and renders them.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,15 @@
 namespace {
 
 using boardvue::chxtool::Arguments;
+
+// Standard output may be the PGN a user keeps: a failure to write it is a failure.
+int finish(int status) {
+  std::cout.flush();
+  if (std::cout.good() && std::fflush(stdout) == 0) return status;
+  const int error = errno;
+  std::fprintf(stderr, "chxtool: cannot write standard output: %s\n", std::strerror(error));
+  return boardvue::chxtool::exit_failed;
+}
 
 constexpr char overview[] =
     "NAME\n"
@@ -185,7 +196,7 @@ int run(const Command& c, const std::vector<std::string>& words) {
       return usage_error(c.name, "unknown option " + w);
     }
   }
-  return c.run(args);
+  return finish(c.run(args));
 }
 
 }  // namespace

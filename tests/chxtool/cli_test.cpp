@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tool.h"
 
 namespace boardvue::chxtool::testing {
@@ -116,6 +118,35 @@ TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
 }
 
 // render draws what boardvue's headless display shows after the same steps.
+// Inputs and outputs that cannot be used end in a message naming the file and the reason, and
+// status 1; none ends in a crash.
+TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
+  ScratchDir dir;
+  dir.write("opera.chx",
+            boardvue::testing::read_file(std::filesystem::path(BOARDVUE_GAMES_DIR) / "opera.chx"));
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::string long_name(300, 'd');
+  const std::string tool = CHXTOOL_EXE;
+  const struct {
+    std::vector<std::string> argv;
+    std::string said;
+  } cases[] = {
+      {{tool, "import", "folder"}, "cannot read folder: Is a directory"},
+      {{tool, "import", "/proc/self/mem"}, "cannot read /proc/self/mem: "},
+      {{"/bin/sh", "-c", "exec '" + tool + "' export opera.chx >/dev/full"},
+       "cannot write standard output: No space left on device"},
+      {{"/bin/sh", "-c", "exec '" + tool + "' check opera.chx >/dev/full"},
+       "cannot write standard output: No space left on device"},
+      {{tool, "export", "opera.chx", "-o", long_name},
+       long_name + "/opera.pgn: File name too long"},
+  };
+  for (const auto& c : cases) {
+    const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
+    EXPECT_EQ(r.status, 1) << c.argv.back() << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.argv.back() << "\n" << r.err;
+  }
+}
+
 TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {
   ScratchDir dir;
   dir.write("game.chx", ">Render\n1. e4 e5\n2. Nf3 Nc6\n");
