@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace boardvue::chxtool {
@@ -19,6 +20,27 @@ struct Arguments {
 
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.
 std::string write_whole_file(const std::string& path, const std::string& text);
+
+// The names in an output folder, read once and compared without case, as the program opens
+// game files; what a run writes is added, with the input it came from. Made, when missing.
+class OutputFolder {
+ public:
+  explicit OutputFolder(const std::string& dir);       // "": the current folder
+  const std::string& error() const { return error_; }  // why it cannot be used, if so
+  bool exists(const std::string& name) const;
+  // Where `name` is written: a file of that name in another case keeps its own name.
+  std::string path_for(const std::string& name) const;
+  // The input that wrote `name` earlier in this run; empty for none.
+  std::string written_by(const std::string& name) const;
+  void wrote(const std::string& name, const std::string& input);
+
+ private:
+  struct Entry {
+    std::string on_disk, input;
+  };
+  std::string dir_, error_;
+  std::unordered_map<std::string, Entry> names_;  // by the name in lower case
+};
 
 int run_import(const Arguments& args);
 int run_export(const Arguments& args);

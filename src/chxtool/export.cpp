@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "chess/fen.h"
@@ -229,6 +230,7 @@ int run_export(const Arguments& args) {
     return exit_usage;
   }
   int status = exit_ok;
+  std::optional<OutputFolder> folder;  // read once, when the first file is to be written
   for (const std::string& file : args.files) {
     const Replay r = replay_game_file(file);
     if (r.status == Replay::Status::missing) {
@@ -252,21 +254,25 @@ int run_export(const Arguments& args) {
       std::cout << pgn << (&file != &args.files.back() ? "\n" : "");
       continue;
     }
-    std::error_code failed;
-    std::filesystem::create_directories(args.out, failed);
-    const auto path =
-        std::filesystem::path(args.out) / (std::filesystem::path(file).stem().string() + ".pgn");
-    std::error_code unknown;
-    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, unknown));
-    if (unknown && unknown != std::errc::no_such_file_or_directory) {
-      std::cerr << "cannot write " << path.string() << ": " << unknown.message() << "\n";
+    if (!folder) folder.emplace(args.out);
+    if (!folder->error().empty()) {
+      std::cerr << "chxtool export: cannot write to " << folder->error() << "\n";
+      return exit_failed;
+    }
+    const std::string name = std::filesystem::path(file).stem().string() + ".pgn";
+    const std::string path = folder->path_for(name);
+    const std::string earlier = folder->written_by(name);
+    if (!earlier.empty()) {
+      std::cerr << earlier << " and " << file << " would both be written to " << path << "\n";
       status = exit_failed;
-    } else if (!args.force && exists) {
-      std::cerr << path.string() << " exists (--force replaces it)\n";
+    } else if (!args.force && folder->exists(name)) {
+      std::cerr << path << " exists (--force replaces it)\n";
       status = exit_failed;
-    } else if (const std::string why = write_whole_file(path.string(), pgn); !why.empty()) {
-      std::cerr << "cannot write " << path.string() << ": " << why << "\n";
+    } else if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
+      std::cerr << "cannot write " << path << ": " << why << "\n";
       status = exit_failed;
+    } else {
+      folder->wrote(name, file);
     }
   }
   return status;

@@ -19,6 +19,7 @@
 #include "chxtool/commands.h"
 #include "chxtool/replay.h"
 #include "chxtool/words.h"
+#include "display/gfx.h"
 #include "platform/files.h"
 
 namespace boardvue::chxtool {
@@ -271,8 +272,9 @@ class Composer {
 
 // Replays the written file and compares what the decoder records with what it should.
 std::string replay_differs(const std::string& path, const ComposedGame& game) {
-  const Replay r = replay_game_file(path);
+  Replay r = replay_game_file(path, -1, FileLines::later);
   if (r.status != Replay::Status::ok) {
+    add_file_lines(r, path);
     return "the replay stops at line " + std::to_string(r.error_line) + " with error " +
            std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
   }
@@ -308,7 +310,8 @@ std::string game_name(const PgnGame& g) {
 }
 
 // False when the game could not be imported; the reason is on standard error.
-bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args) {
+bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args,
+                 OutputFolder& folder) {
   const auto report = [&](const std::string& what) {
     std::cerr << source << ": " << game_name(game) << ": " << what << "\n";
     return false;
@@ -316,20 +319,19 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   const ComposedGame composed = compose_game_file(game);
   if (!composed.ok) return report(composed.problem);
   const std::string name = game_file_base(source, game.number, count) + ".chx";
-  const std::filesystem::path path =
-      args.out.empty() ? std::filesystem::path(name) : std::filesystem::path(args.out) / name;
-  if (!args.force && platform::resolve_dos_name(path.string())) {
-    return report(path.string() + " exists (--force replaces it)");
+  const std::string path = folder.path_for(name);
+  if (!args.force && folder.exists(name)) return report(path + " exists (--force replaces it)");
+  // The file is replayed before it takes the place of anything: what does not replay as
+  // meant is never written.
+  platform::ReplacingFile file;
+  if (!file.open(path) || !file.write(composed.text.data(), composed.text.size())) {
+    return report("cannot write " + path + ": " + std::strerror(file.error()));
   }
-  if (const std::string why = write_whole_file(path.string(), composed.text); !why.empty()) {
-    return report("cannot write " + path.string() + ": " + why);
-  }
-  const std::string differs = replay_differs(path.string(), composed);
-  if (!differs.empty()) {
-    std::filesystem::remove(path);
-    return report("not written: " + differs);
-  }
-  std::cout << path.string() << ": " << composed.half_moves << " half-moves\n";
+  const std::string differs = replay_differs(file.temporary(), composed);
+  if (!differs.empty()) return report("not written: " + differs);
+  if (!file.commit()) return report("cannot write " + path + ": " + std::strerror(file.error()));
+  folder.wrote(name, source);
+  std::cout << path << ": " << composed.half_moves << " half-moves\n";
   return true;
 }
 
@@ -411,14 +413,17 @@ int run_import(const Arguments& args) {
     std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
     return exit_failed;
   }
-  if (!args.out.empty()) {
-    std::error_code failed;
-    std::filesystem::create_directories(args.out, failed);
+  OutputFolder folder(args.out);
+  if (!folder.error().empty()) {
+    std::cerr << "chxtool import: cannot write to " << folder.error() << "\n";
+    return exit_failed;
   }
+  gfx_set_drawing(false);  // the replay that checks each file needs no pictures
   const std::vector<PgnGame> games = read_pgn(text);
   int status = exit_ok;
   for (const PgnGame& game : games) {
-    if (!import_game(source, game, static_cast<int>(games.size()), args)) status = exit_failed;
+    const int count = static_cast<int>(games.size());
+    if (!import_game(source, game, count, args, folder)) status = exit_failed;
   }
   if (games.empty()) {
     std::cerr << source << ": no game in it\n";

@@ -54,7 +54,8 @@ class ReplacingFile {
   // False, with error(), when anything could not be written or the rename failed.
   bool commit();
   void discard();
-  int error() const { return error_; }  // an errno value
+  int error() const { return error_; }                         // an errno value
+  const std::string& temporary() const { return temporary_; }  // the text until commit()
 
  private:
   bool fail(int error);

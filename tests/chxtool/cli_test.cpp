@@ -89,17 +89,31 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
   dir.write("out/ONE.CHX", "kept\n");
   const auto refused = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("out/one.chx exists (--force replaces it)"), std::string::npos)
+  EXPECT_NE(refused.err.find("out/ONE.CHX exists (--force replaces it)"), std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
+  // The file of that name in another case is replaced under its own name, not given a twin.
   const auto forced = chxtool({"import", "one.pgn", "-o", "out", "--force"}, dir.path());
   EXPECT_EQ(forced.status, 0) << forced.err;
-  EXPECT_EQ(forced.out, "out/one.chx: 2 half-moves\n");
-  EXPECT_EQ(dir.read("out/one.chx"), ">A - B\n1. e4 e5\n");
+  EXPECT_EQ(forced.out, "out/ONE.CHX: 2 half-moves\n");
+  EXPECT_EQ(dir.read("out/ONE.CHX"), ">A - B\n1. e4 e5\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.chx"));
 
   EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 0);
   EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 1);
   EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn", "--force"}, dir.path()).status, 0);
+}
+
+// Two inputs of one name would write one output: an error naming both, --force or not.
+TEST(Export, TwoInputsOfOneNameAreAnErrorNamingBoth) {
+  ScratchDir dir;
+  dir.write("a/x.chx", "1. e4 e5\n");
+  dir.write("b/X.chx", "1. d4 d5\n");
+  const auto r = chxtool({"export", "a/x.chx", "b/X.chx", "-o", "out", "--force"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("a/x.chx and b/X.chx would both be written to out/x.pgn"), std::string::npos)
+      << r.err;
+  EXPECT_NE(dir.read("out/x.pgn").find("1. e4 e5"), std::string::npos);
 }
 
 TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
@@ -137,8 +151,7 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
        "cannot write standard output: No space left on device"},
       {{"/bin/sh", "-c", "exec '" + tool + "' check opera.chx >/dev/full"},
        "cannot write standard output: No space left on device"},
-      {{tool, "export", "opera.chx", "-o", long_name},
-       long_name + "/opera.pgn: File name too long"},
+      {{tool, "export", "opera.chx", "-o", long_name}, long_name + ": File name too long"},
   };
   for (const auto& c : cases) {
     const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
