@@ -20,24 +20,30 @@ std::vector<std::string_view> split_fields(std::string_view text) {
   return fields;
 }
 
+// Exactly eight ranks of eight squares: a ninth rank, a short one or anything after the
+// board is refused, never dropped.
 bool read_placement(std::string_view field, Position& p, std::string& error) {
   int rank = 7, file = 0;
+  bool whole = true;
   for (char c : field) {
     if (c == '/') {
-      if (file != 8 || rank == 0) break;
+      whole = file == 8 && rank > 0;
       --rank;
       file = 0;
     } else if (c >= '1' && c <= '8') {
       file += c - '0';
-      if (file > 8) break;
+      whole = file <= 8;
     } else {
       const PieceType t = piece_from_letter(static_cast<char>(std::toupper(c)));
-      if (t == PieceType::none || file > 7) break;
-      p.put(Sq(file++, rank),
-            {t, std::isupper(static_cast<unsigned char>(c)) ? Colour::white : Colour::black});
+      whole = t != PieceType::none && file < 8;
+      if (whole) {
+        p.put(Sq(file++, rank),
+              {t, std::isupper(static_cast<unsigned char>(c)) ? Colour::white : Colour::black});
+      }
     }
+    if (!whole) break;
   }
-  if (rank != 0 || file != 8) {
+  if (!whole || rank != 0 || file != 8) {
     error = "the piece placement does not describe eight ranks of eight squares";
     return false;
   }
