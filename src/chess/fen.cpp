@@ -94,6 +94,8 @@ bool read_number(std::string_view field, int& value) {
   return ec == std::errc() && end == field.data() + field.size() && value >= 0;
 }
 
+}  // namespace
+
 bool check_material(const Position& p, std::string& error) {
   if (p.count(Colour::white, PieceType::king) != 1 ||
       p.count(Colour::black, PieceType::king) != 1) {
@@ -112,8 +114,6 @@ bool check_material(const Position& p, std::string& error) {
   }
   return true;
 }
-
-}  // namespace
 
 FenResult parse_fen(std::string_view text) {
   FenResult r;

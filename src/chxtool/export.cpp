@@ -118,6 +118,11 @@ class Exporter {
   std::string pgn(std::string& problem) {
     Position p = starting_position(r_);
     const Position start = p;
+    // What import would refuse is not exported either.
+    if (std::string why; r_.setup && !chess::check_material(start, why)) {
+      problem = " the setup cannot start a game: " + why;
+      return "";
+    }
     std::size_t first = 0, last = r_.moves.size();
     if (p.side_to_move == Colour::black && !r_.moves.empty()) first = 1;
     while (last > first && r_.moves[last - 1].null_move()) --last;
@@ -250,6 +255,7 @@ int run_export(const Arguments& args) {
       std::cerr << file << ":" << problem << "\n";
       status = exit_failed;
     }
+    if (pgn.empty()) continue;
     if (args.out.empty()) {
       std::cout << pgn << (&file != &args.files.back() ? "\n" : "");
       continue;

@@ -52,6 +52,28 @@ TEST(Export, AFileLongerThanTheLoaderKeepsGivesNoStrayComment) {
   EXPECT_NE(r.out.find("148. Ng1 Ng8 *\n"), std::string::npos) << r.out;
 }
 
+// A setup that import would refuse is not exported either, and no result is made up for it.
+TEST(Export, RefusesASetupNoGameCanStartFrom) {
+  const struct {
+    const char* records;
+    const char* why;
+  } cases[] = {
+      {"", "each side needs exactly one king"},
+      {"WKe1\nWKe2\nBKe8\n", "each side needs exactly one king"},
+      {"WKe1\nBKe2\n", "the side not to move is in check"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("setup.chx", std::string("$\n") + c.records + "$\n");
+    const auto r = chxtool({"export", "setup.chx"}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.records;
+    EXPECT_EQ(r.out, "") << c.records;
+    EXPECT_NE(r.err.find(std::string("setup.chx: the setup cannot start a game: ") + c.why),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(Export, StopsWhereTheReplayStopsAndSaysWhy) {
   struct Case {
     const char* game_file;
