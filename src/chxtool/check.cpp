@@ -78,6 +78,9 @@ int run_check(const Arguments& args) {
       status = exit_failed;
       continue;
     }
+    if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
+      std::cout << name << ": warning: " << lost << "\n";
+    }
     warn_illegal_moves(name, r);
     if (r.status == Replay::Status::ok) {
       std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";

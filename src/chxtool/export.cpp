@@ -249,6 +249,9 @@ int run_export(const Arguments& args) {
       status = exit_failed;
       continue;
     }
+    if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
+      std::cerr << file << ": warning: " << lost << "\n";
+    }
     std::string problem;
     const std::string pgn = Exporter(r).pgn(problem);
     if (!problem.empty()) {

@@ -303,6 +303,12 @@ std::string long_form(const DecodedMove& m) {
   return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
 }
 
+std::string lost_lines_warning(const Replay& r) {
+  if (r.lines_lost == 0) return "";
+  return "the file holds more lines than the replay reads: " + std::to_string(r.lines_lost) +
+         " line" + (r.lines_lost == 1 ? " is" : "s are") + " lost";
+}
+
 int Replay::half_moves() const {
   int n = 0;
   for (const DecodedMove& m : moves) n += m.null_move() ? 0 : 1;
@@ -332,6 +338,7 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
     std::memcpy(r.game_lines[static_cast<std::size_t>(i)].data(), game_lines[i], sizeof(GameLine));
   }
   r.last_move_line = last_move_line;
+  r.lines_lost = lines_lost;
   start_replay();
   read_board(board, r.start);
   step_through(r, max_half_moves);

@@ -58,6 +58,7 @@ struct Replay {
   ChxLines lines;
   std::vector<ChxGameLine> game_lines;  // as loaded, START to RETURN
   int last_move_line = 0;
+  std::int64_t lines_lost = 0;  // lines of the file the loader could not keep
 
   int half_moves() const;  // decoded moves other than null moves
 };
@@ -73,6 +74,8 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move&
                     chess::Position& after);
 // The text of a stored game line.
 std::string game_line_text(const Replay& r, std::size_t line);
+// A warning when the file has lines the loader could not keep; empty otherwise.
+std::string lost_lines_warning(const Replay& r);
 // The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
 std::string long_form(const DecodedMove& m);
 

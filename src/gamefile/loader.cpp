@@ -23,6 +23,7 @@ char game_loaded = 'n';
 std::int64_t game_line_read[game_lines_size];
 std::int64_t title_read;
 std::int64_t reads_done;
+std::int64_t lines_lost;
 
 namespace {
 
@@ -134,6 +135,7 @@ void store_game_line() {
     store_entry(1, begin_entry);
     line_count = 2;
   }
+  if (line_count == line_count_cap) ++lines_lost;
   blank_captured(line_count);
   store_entry(line_count, normalized_line, reads_done);
   ++line_count;
@@ -185,6 +187,7 @@ void load_game_file() {
   game_loaded = 'n';
   reads_done = 0;
   title_read = 0;
+  lines_lost = 0;
   const char* name = load_name != nullptr ? load_name : "";
   platform::TextReader file;
   if (!file.open(name)) {

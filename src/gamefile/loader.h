@@ -25,6 +25,8 @@ extern char game_loaded;          // 'y' once a game loaded, 'n' when it could n
 extern std::int64_t game_line_read[game_lines_size];
 extern std::int64_t title_read;  // the read of the title line in force, 0 for none
 extern std::int64_t reads_done;  // reads of the file so far: a refused setup record is the last one
+// Game lines read past the last place the table keeps: each overwrites the one before it.
+extern std::int64_t lines_lost;
 
 void load_game_file();
 void normalize_game_line();

@@ -50,6 +50,12 @@ TEST(Export, AFileLongerThanTheLoaderKeepsGivesNoStrayComment) {
   const auto r = chxtool({"export", "long.chx"}, dir.path());
   EXPECT_EQ(r.out.find('{'), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("148. Ng1 Ng8 *\n"), std::string::npos) << r.out;
+  const std::string lost =
+      "long.chx: warning: the file holds more lines than the replay reads: "
+      "252 lines are lost\n";
+  EXPECT_NE(r.err.find(lost), std::string::npos) << r.err;
+  const auto checked = chxtool({"check", "long.chx"}, dir.path());
+  EXPECT_EQ(checked.out, lost + "long.chx: ok, 296 half-moves\n");
 }
 
 // A setup that import would refuse is not exported either, and no result is made up for it.
