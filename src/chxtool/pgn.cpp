@@ -93,16 +93,18 @@ class Reader {
     if (game.error.empty()) game.error = "line " + std::to_string(line_) + ": " + what;
   }
 
-  // A quote is part of the value when another quote follows on the line and the tag does not
-  // end right after it.
-  bool quote_inside_value() const {
+  // A quote is part of the value when another quote follows on the line (which ends at
+  // `line_end`) and the tag does not end right after it.
+  bool quote_inside_value(std::size_t line_end) const {
     std::size_t ahead = pos_ + 1;
     while (ahead < text_.size() && (text_[ahead] == ' ' || text_[ahead] == '\t')) ++ahead;
     if (ahead >= text_.size() || text_[ahead] == ']' || text_[ahead] == '\n') return false;
-    const std::size_t end = text_.find('\n', pos_);
     const std::size_t next = text_.find('"', pos_ + 1);
-    return next != std::string_view::npos && next < end;
+    return next != std::string_view::npos && next < line_end;
   }
+
+  // An unclosed comment or variation ends where the next game plainly begins.
+  bool next_game_starts() const { return line_start_ && text_.substr(pos_, 7) == "[Event "; }
 
   void read_tag(PgnGame& game) {
     get();  // '['
@@ -119,6 +121,7 @@ class Reader {
     }
     get();
     // Quotes inside the value may come unescaped: [White ""Socrates" Expert"].
+    const std::size_t line_end = std::min(text_.find('\n', pos_), text_.size());
     std::string value;
     for (;;) {
       while (!at_end() && peek() != '"' && peek() != '\n') {
@@ -129,7 +132,7 @@ class Reader {
         fail(game, "the tag value is not closed");
         return;
       }
-      if (!quote_inside_value()) break;
+      if (!quote_inside_value(line_end)) break;
       value += get();
     }
     get();
@@ -144,13 +147,15 @@ class Reader {
   }
 
   std::string read_brace_comment(PgnGame& game) {
+    const int opened = line_;
     get();  // '{'
     std::string text;
-    while (!at_end() && peek() != '}') text += get();
-    if (at_end()) {
-      fail(game, "a comment is not closed with '}'");
-    } else {
+    while (!at_end() && peek() != '}' && !next_game_starts()) text += get();
+    if (peek() == '}') {
       get();
+    } else {
+      fail(game,
+           "the comment opened at line " + std::to_string(opened) + " is not closed with '}'");
     }
     return text;
   }
@@ -180,7 +185,7 @@ class Reader {
     if (at_end()) return false;
     game.first_line = line_;
     bool tags_done = false;
-    int depth = 0;
+    int depth = 0, variation_line = 0;
     for (;;) {
       skip_space();
       if (at_end()) break;
@@ -200,6 +205,7 @@ class Reader {
       }
       tags_done = true;
       if (c == '(') {
+        if (depth == 0) variation_line = line_;
         get();
         ++depth;
       } else if (c == ')') {
@@ -222,7 +228,10 @@ class Reader {
         break;
       }
     }
-    if (depth > 0) fail(game, "a variation is not closed with ')'");
+    if (depth > 0) {
+      fail(game, "the variation opened at line " + std::to_string(variation_line) +
+                     " is not closed with ')'");
+    }
     return true;
   }
 

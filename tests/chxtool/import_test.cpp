@@ -99,7 +99,7 @@ TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
       {"[FEN \"nonsense\"]\n*", "the FEN cannot be read"},
       {"[SetUp \"1\"]\n*", "a SetUp tag without a FEN"},
       {"1. e4 e5 2. Ke3", "2. Ke3: illegal move"},
-      {"1. e4 {open", "a comment is not closed"},
+      {"1. e4 {open", "the comment opened at line 1 is not closed"},
   };
   for (const Case& c : cases) {
     const ComposedGame g = composed(c.pgn);

@@ -66,9 +66,9 @@ TEST(PgnReader, ReportsSyntaxErrorsWithTheirLine) {
     const char* error;
   };
   const Case cases[] = {
-      {"1. e4 {never closed\n", "line 2: a comment is not closed with '}'"},
+      {"1. e4 {never closed\n", "line 2: the comment opened at line 1 is not closed with '}'"},
       {"1. e4 e5 ) 2. d4 *", "line 1: ')' without '('"},
-      {"1. e4 (1. d4\n", "a variation is not closed with ')'"},
+      {"1. e4\n(1. d4\n", "the variation opened at line 2 is not closed with ')'"},
       {"[Event \"x\n1. e4 *", "line 1: the tag value is not closed"},
       {"[Event x]\n1. e4 *", "line 1: a tag pair needs a name and a quoted value"},
       {"[Event \"x\" junk]\n1. e4 *", "line 1: the tag pair is not closed with ']'"},
@@ -77,6 +77,25 @@ TEST(PgnReader, ReportsSyntaxErrorsWithTheirLine) {
     const auto games = read_pgn(c.text);
     ASSERT_FALSE(games.empty()) << c.text;
     EXPECT_NE(games[0].error.find(c.error), std::string::npos) << c.text << ": " << games[0].error;
+  }
+}
+
+// An unclosed comment or variation swallows no more than its own game: reading goes on at
+// the next line that begins a game.
+TEST(PgnReader, AnUnclosedCommentOrVariationEndsAtTheNextGame) {
+  for (const char* opening : {"{ never closed", "( 2. d4 never closed"}) {
+    const std::string text = std::string("[Event \"one\"]\n1. e4 e5 *\n\n") +
+                             "[Event \"two\"]\n1. d4 " + opening + "\n\n" +
+                             "[Event \"three\"]\n1. c4 c5 *\n";
+    const auto games = read_pgn(text);
+    ASSERT_EQ(games.size(), 3u) << opening;
+    EXPECT_EQ(games[0].error, "") << opening;
+    EXPECT_NE(games[1].error.find("opened at line 5 is not closed"), std::string::npos)
+        << games[1].error;
+    EXPECT_EQ(games[2].error, "") << opening;
+    EXPECT_EQ(games[2].tag("Event"), "three");
+    ASSERT_EQ(games[2].moves.size(), 2u);
+    EXPECT_EQ(games[2].moves[0].text, "c4");
   }
 }
 
