@@ -84,7 +84,7 @@ void read_file_lines(ChxLines& lines, const std::string& path) {
   std::vector<std::pair<int, std::string>> found(wanted.size());  // in the order of `wanted`
   platform::TextReader reader;
   char text[sizeof work_line];
-  if (reader.open(path.c_str())) {
+  if (reader.open_exact(path.c_str())) {
     int physical = 1;
     std::size_t next = 0;
     for (std::int64_t n = 1; next < wanted.size() && reader.read_line(text, sizeof text); ++n) {
@@ -321,7 +321,9 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
   if (platform::graphics_on()) gfx_leave_graphics();
   reset_game_state();
   load_name = path.c_str();
+  load_exact_path = 'y';  // a path as given: the program's DOS name rules are not chxtool's
   load_game_file();
+  load_exact_path = 'n';
   load_name = "";
   take_loader_reads(r.lines);
   if (file_lines == FileLines::read) read_file_lines(r.lines, path);

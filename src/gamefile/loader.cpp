@@ -14,6 +14,7 @@
 namespace boardvue {
 
 const char* load_name = "";
+char load_exact_path = 'n';
 char game_file_name[45] = "                                           ";
 GameLine game_lines[game_lines_size];
 std::int16_t line_count;
@@ -190,7 +191,7 @@ void load_game_file() {
   lines_lost = 0;
   const char* name = load_name != nullptr ? load_name : "";
   platform::TextReader file;
-  if (!file.open(name)) {
+  if (!(load_exact_path == 'y' ? file.open_exact(name) : file.open(name))) {
     report_missing_file(name);
     return;
   }

@@ -9,7 +9,10 @@ inline constexpr int game_lines_size = 200;
 inline constexpr int game_line_length = 19;
 using GameLine = char[game_line_length + 1];
 
-extern const char* load_name;    // the file the next load opens, as named
+extern const char* load_name;  // the file the next load opens, as named
+// 'y': load_name is a path opened exactly as it is, for tools; 'n' (the program): a DOS name,
+// '\\' for '/' and case ignored where nothing has the name as written.
+extern char load_exact_path;
 extern char game_file_name[45];  // the menu's name for it, 43 blanks until the menu makes
                                  // one (40 characters and ".chx" fit); the export changes
                                  // its extension

@@ -109,6 +109,16 @@ bool TextReader::open(const char* name) {
     fd = open_for_reading(path->c_str());
     if (fd < 0) return false;
   }
+  return take(fd);
+}
+
+bool TextReader::open_exact(const char* path) {
+  close();
+  const int fd = *path == '\0' ? -1 : open_for_reading(path);
+  return fd >= 0 && take(fd);
+}
+
+bool TextReader::take(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);

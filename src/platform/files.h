@@ -21,11 +21,14 @@ class TextReader {
 
   // Only regular files open; anything else fails as a missing file would, without blocking.
   bool open(const char* name);
+  // The path as it is: no '\\' taken for '/', no case ignored (for tools, not typed names).
+  bool open_exact(const char* path);
   // As fgets: at most size - 1 characters, stopping after a line end, which is kept.
   bool read_line(char* buffer, std::size_t size);
   void close();
 
  private:
+  bool take(int fd);  // the regular file open on fd, else closed and false
   int next_byte();
 
   int fd_ = -1;

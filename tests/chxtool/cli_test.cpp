@@ -127,9 +127,9 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
   EXPECT_EQ(dir.read("out/ONE.CHX"), ">A - B\n1. e4 e5\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.chx"));
 
-  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 0);
-  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn"}, dir.path()).status, 1);
-  EXPECT_EQ(chxtool({"export", "out/one.chx", "-o", "pgn", "--force"}, dir.path()).status, 0);
+  EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 0);
+  EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 1);
+  EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn", "--force"}, dir.path()).status, 0);
 }
 
 // Two inputs of one name would write one output: an error naming both, --force or not.
@@ -142,6 +142,20 @@ TEST(Export, TwoInputsOfOneNameAreAnErrorNamingBoth) {
   EXPECT_NE(r.err.find("a/x.chx and b/X.chx would both be written to out/x.pgn"), std::string::npos)
       << r.err;
   EXPECT_NE(dir.read("out/x.pgn").find("1. e4 e5"), std::string::npos);
+}
+
+// Paths are used as given: a backslash in a folder's name is part of the name, for the check
+// of what exists, the write and the replay that verifies it alike.
+TEST(ImportAndExport, APathIsUsedAsGiven) {
+  ScratchDir dir;
+  dir.write("one.pgn", "[White \"A\"]\n[Black \"B\"]\n1. e4 e5 *\n");
+  dir.write("a/b/one.chx", ">Kept\n1. d4 d5\n");
+  const auto r = chxtool({"import", "one.pgn", "-o", "a\\b"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("a/b/one.chx"), ">Kept\n1. d4 d5\n");
+  EXPECT_EQ(dir.read("a\\b/one.chx"), ">A - B\n1. e4 e5\n");
+  const auto checked = chxtool({"check", "a\\b/one.chx", "a/b/one.chx"}, dir.path());
+  EXPECT_EQ(checked.out, "a\\b/one.chx: ok, 2 half-moves\na/b/one.chx: ok, 2 half-moves\n");
 }
 
 TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
