@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ constexpr char overview[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force]\n"
-    "    chxtool check FILES.chx...\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
+    "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
     "    chxtool COMMAND --help\n"
     "\n"
@@ -82,7 +83,7 @@ constexpr char export_help[] =
     "    chxtool export - write game files as PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file with boardvue's own decoder and writes the game as PGN:\n"
@@ -97,6 +98,9 @@ constexpr char export_help[] =
     "    -o DIR     write NAME.pgn into DIR for each NAME.chx; default: all games to\n"
     "               standard output\n"
     "    --force    replace PGN files that exist in DIR\n"
+    "    --from LIST  the names of the game files, one a line, read from LIST; - as\n"
+    "               LIST or as a file reads them from standard input (for more names\n"
+    "               than a command line holds)\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -106,7 +110,7 @@ constexpr char check_help[] =
     "    chxtool check - replay game files and report what fails\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool check FILES.chx...\n"
+    "    chxtool check FILES.chx... [--from LIST]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file to its end as the replay screen does and prints one line\n"
@@ -145,16 +149,31 @@ constexpr char render_help[] =
 struct Command {
   const char* name;
   const char* help;
-  bool takes_out, takes_force, takes_ply;
+  bool takes_out, takes_force, takes_ply, takes_list;
   int (*run)(const Arguments&);
 };
 
 const Command commands[] = {
-    {"import", import_help, true, true, false, boardvue::chxtool::run_import},
-    {"export", export_help, true, true, false, boardvue::chxtool::run_export},
-    {"check", check_help, false, false, false, boardvue::chxtool::run_check},
-    {"render", render_help, true, false, true, boardvue::chxtool::run_render},
+    {"import", import_help, true, true, false, false, boardvue::chxtool::run_import},
+    {"export", export_help, true, true, false, true, boardvue::chxtool::run_export},
+    {"check", check_help, false, false, false, true, boardvue::chxtool::run_check},
+    {"render", render_help, true, false, true, false, boardvue::chxtool::run_render},
 };
+
+// The names of a list, one a line ("-": standard input); false when it cannot be read.
+bool read_names(const std::string& list, std::vector<std::string>& names) {
+  std::ifstream file;
+  if (list != "-") {
+    file.open(list);
+    if (!file) return false;
+  }
+  std::istream& in = list == "-" ? std::cin : file;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) names.push_back(line);
+  }
+  return !in.bad();
+}
 
 int usage_error(const char* command, const std::string& what) {
   std::fprintf(stderr, "chxtool %s: %s (see chxtool %s --help)\n", command, what.c_str(), command);
@@ -176,7 +195,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     const bool has_value = i + 1 < words.size();
-    if (!options || w == "-" || w.empty() || w[0] != '-') {
+    if (w == "-" && options && c.takes_list) {
+      if (!read_names("-", args.files)) return finish(boardvue::chxtool::exit_failed);
+    } else if (!options || w == "-" || w.empty() || w[0] != '-') {
       args.files.push_back(w);
     } else if (w == "--") {
       options = false;
@@ -188,6 +209,14 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.out = words[++i];
     } else if (w == "--force" && c.takes_force) {
       args.force = true;
+    } else if (w == "--from" && c.takes_list) {
+      if (!has_value) return usage_error(c.name, "--from needs a list of names");
+      const std::string& list = words[++i];
+      if (!read_names(list, args.files)) {
+        std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
+                     std::strerror(errno));
+        return boardvue::chxtool::exit_failed;
+      }
     } else if (w == "--ply" && c.takes_ply) {
       if (!has_value || !read_count(words[++i], args.ply)) {
         return usage_error(c.name, "--ply needs a number of half-moves");

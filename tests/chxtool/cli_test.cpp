@@ -158,6 +158,22 @@ TEST(ImportAndExport, APathIsUsedAsGiven) {
   EXPECT_EQ(checked.out, "a\\b/one.chx: ok, 2 half-moves\na/b/one.chx: ok, 2 half-moves\n");
 }
 
+// More names than a command line holds come from a list or from standard input.
+TEST(Check, TakesTheNamesFromAListOrStandardInput) {
+  ScratchDir dir;
+  dir.write("a.chx", "1. e4 e5\n");
+  dir.write("b.chx", "1. d4 d5\n2. c4 c6\n");
+  dir.write("list.txt", "a.chx\r\n\nb.chx\n");
+  const std::string both = "a.chx: ok, 2 half-moves\nb.chx: ok, 4 half-moves\n";
+  EXPECT_EQ(chxtool({"check", "--from", "list.txt"}, dir.path()).out, both);
+  const auto piped =
+      boardvue::testing::run_command({CHXTOOL_EXE, "check", "-"}, "a.chx\nb.chx\n", dir.path());
+  EXPECT_EQ(piped.out, both);
+  const auto missing = chxtool({"check", "--from", "none.txt"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read the list none.txt"), std::string::npos) << missing.err;
+}
+
 TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
   ScratchDir dir;
   dir.write("mixed.pgn",
