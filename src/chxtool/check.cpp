@@ -62,6 +62,27 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
   }
 }
 
+// One line for the file, after its warnings; false when it does not replay to its end.
+bool check_file(const std::string& name) {
+  Replay r = replay_game_file(name, -1, FileLines::later);
+  if (r.status == Replay::Status::missing) {
+    std::cout << name << ": error: cannot read the file\n";
+    return false;
+  }
+  if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
+    std::cout << name << ": warning: " << lost << "\n";
+  }
+  warn_illegal_moves(name, r);
+  if (r.status == Replay::Status::ok) {
+    std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
+    return true;
+  }
+  need_file_lines(r, name);
+  std::cout << name << ":" << r.error_line << ": error " << r.error_code << ": "
+            << error_meaning(r.error_code) << "\n";
+  return false;
+}
+
 }  // namespace
 
 int run_check(const Arguments& args) {
@@ -70,28 +91,10 @@ int run_check(const Arguments& args) {
     std::cerr << "chxtool check: name at least one game file (see chxtool check --help)\n";
     return exit_usage;
   }
-  int status = exit_ok;
-  for (const std::string& name : args.files) {
-    Replay r = replay_game_file(name, -1, FileLines::later);
-    if (r.status == Replay::Status::missing) {
-      std::cout << name << ": error: cannot read the file\n";
-      status = exit_failed;
-      continue;
-    }
-    if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
-      std::cout << name << ": warning: " << lost << "\n";
-    }
-    warn_illegal_moves(name, r);
-    if (r.status == Replay::Status::ok) {
-      std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
-      continue;
-    }
-    need_file_lines(r, name);
-    std::cout << name << ":" << r.error_line << ": error " << r.error_code << ": "
-              << error_meaning(r.error_code) << "\n";
-    status = exit_failed;
-  }
-  return status;
+  Tally tally("file", "ok", "failed");
+  for (const std::string& name : args.files) tally.count(check_file(name));
+  tally.finish();
+  return tally.all_good() ? exit_ok : exit_failed;
 }
 
 }  // namespace boardvue::chxtool

@@ -21,6 +21,23 @@ struct Arguments {
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.
 std::string write_whole_file(const std::string& path, const std::string& text);
 
+// How far a run over many games has come: on a terminal, a line on standard error that
+// follows it once it is long; at the end, one line of totals there (standard output may hold
+// the PGN): "4,032 games: 3,990 written, 42 refused".
+class Tally {
+ public:
+  Tally(const char* thing, const char* good, const char* bad);  // "game", "written", "refused"
+  void count(bool good);
+  void finish();
+  bool all_good() const { return bad_count_ == 0; }
+
+ private:
+  const char *thing_, *good_, *bad_;
+  long long good_count_ = 0, bad_count_ = 0;
+  bool terminal_;
+  double start_, shown_ = 0;
+};
+
 // The names in an output folder, read once and compared without case, as the program opens
 // game files; what a run writes is added, with the input it came from. Made, when missing.
 class OutputFolder {

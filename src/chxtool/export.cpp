@@ -228,63 +228,74 @@ class Exporter {
 
 }  // namespace
 
+namespace {
+
+// One game file as PGN, to standard output or into the folder; false when it was not written
+// whole, the reason on standard error.
+bool export_file(const std::string& file, bool last, const Arguments& args,
+                 std::optional<OutputFolder>& folder) {
+  const Replay r = replay_game_file(file);
+  if (r.status == Replay::Status::missing) {
+    std::cerr << file << ": cannot read the file\n";
+    return false;
+  }
+  if (r.status == Replay::Status::load_error) {
+    std::cerr << file << ":" << r.error_line << ": error " << r.error_code << ": "
+              << error_meaning(r.error_code) << "\n";
+    return false;
+  }
+  if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
+    std::cerr << file << ": warning: " << lost << "\n";
+  }
+  std::string problem;
+  const std::string pgn = Exporter(r).pgn(problem);
+  if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
+  if (pgn.empty()) return false;
+  if (args.out.empty()) {
+    std::cout << pgn << (last ? "" : "\n");
+    return problem.empty();
+  }
+  const std::string name = std::filesystem::path(file).stem().string() + ".pgn";
+  const std::string path = folder->path_for(name);
+  const std::string earlier = folder->written_by(name);
+  if (!earlier.empty()) {
+    std::cerr << earlier << " and " << file << " would both be written to " << path << "\n";
+    return false;
+  }
+  if (!args.force && folder->exists(name)) {
+    std::cerr << path << " exists (--force replaces it)\n";
+    return false;
+  }
+  if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
+    std::cerr << "cannot write " << path << ": " << why << "\n";
+    return false;
+  }
+  folder->wrote(name, file);
+  return problem.empty();
+}
+
+}  // namespace
+
 int run_export(const Arguments& args) {
   gfx_set_drawing(false);  // only the moves matter here
   if (args.files.empty()) {
     std::cerr << "chxtool export: name at least one game file (see chxtool export --help)\n";
     return exit_usage;
   }
-  int status = exit_ok;
-  std::optional<OutputFolder> folder;  // read once, when the first file is to be written
-  for (const std::string& file : args.files) {
-    const Replay r = replay_game_file(file);
-    if (r.status == Replay::Status::missing) {
-      std::cerr << file << ": cannot read the file\n";
-      status = exit_failed;
-      continue;
-    }
-    if (r.status == Replay::Status::load_error) {
-      std::cerr << file << ":" << r.error_line << ": error " << r.error_code << ": "
-                << error_meaning(r.error_code) << "\n";
-      status = exit_failed;
-      continue;
-    }
-    if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
-      std::cerr << file << ": warning: " << lost << "\n";
-    }
-    std::string problem;
-    const std::string pgn = Exporter(r).pgn(problem);
-    if (!problem.empty()) {
-      std::cerr << file << ":" << problem << "\n";
-      status = exit_failed;
-    }
-    if (pgn.empty()) continue;
-    if (args.out.empty()) {
-      std::cout << pgn << (&file != &args.files.back() ? "\n" : "");
-      continue;
-    }
-    if (!folder) folder.emplace(args.out);
+  std::optional<OutputFolder> folder;
+  if (!args.out.empty()) {
+    folder.emplace(args.out);
     if (!folder->error().empty()) {
       std::cerr << "chxtool export: cannot write to " << folder->error() << "\n";
       return exit_failed;
     }
-    const std::string name = std::filesystem::path(file).stem().string() + ".pgn";
-    const std::string path = folder->path_for(name);
-    const std::string earlier = folder->written_by(name);
-    if (!earlier.empty()) {
-      std::cerr << earlier << " and " << file << " would both be written to " << path << "\n";
-      status = exit_failed;
-    } else if (!args.force && folder->exists(name)) {
-      std::cerr << path << " exists (--force replaces it)\n";
-      status = exit_failed;
-    } else if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
-      std::cerr << "cannot write " << path << ": " << why << "\n";
-      status = exit_failed;
-    } else {
-      folder->wrote(name, file);
-    }
   }
-  return status;
+  Tally tally("file", "exported", "not exported whole");
+  for (const std::string& file : args.files) {
+    tally.count(export_file(file, &file == &args.files.back(), args, folder));
+  }
+  tally.finish();
+  return tally.all_good() ? exit_ok : exit_failed;
 }
 
 }  // namespace boardvue::chxtool

@@ -420,16 +420,17 @@ int run_import(const Arguments& args) {
   }
   gfx_set_drawing(false);  // the replay that checks each file needs no pictures
   const std::vector<PgnGame> games = read_pgn(text);
-  int status = exit_ok;
+  Tally tally("game", "written", "refused");
   for (const PgnGame& game : games) {
     const int count = static_cast<int>(games.size());
-    if (!import_game(source, game, count, args, folder)) status = exit_failed;
+    tally.count(import_game(source, game, count, args, folder));
   }
   if (games.empty()) {
     std::cerr << source << ": no game in it\n";
-    status = exit_failed;
+    return exit_failed;
   }
-  return status;
+  tally.finish();
+  return tally.all_good() ? exit_ok : exit_failed;
 }
 
 }  // namespace boardvue::chxtool

@@ -89,11 +89,13 @@ TEST(Export, StopsWhereTheReplayStopsAndSaysWhy) {
   const Case cases[] = {
       {"1. e4 e5\n2. Nd4 Nc6\n",
        "1. e4 e5 {the replay stops here with error 41: no knight can jump to the square} * ",
-       "game.chx:2: error 41: no knight can jump to the square\n"},
+       "game.chx:2: error 41: no knight can jump to the square\n"
+       "1 file: 0 exported, 1 not exported whole\n"},
       {"1. d4 e6\n2. Nd2 Bb4\n3. Nb3 Nf6\n",
        "1. d4 e6 2. Nd2 Bb4 {the replay goes on with White's Nd2-b3, which is not legal: a "
        "pinned piece moved} * ",
-       "game.chx:3: White's Nd2-b3 is not legal: a pinned piece moved\n"},
+       "game.chx:3: White's Nd2-b3 is not legal: a pinned piece moved\n"
+       "1 file: 0 exported, 1 not exported whole\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -185,7 +187,8 @@ TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
   EXPECT_EQ(r.out, "mixed01.chx: 1 half-moves\n");
   EXPECT_EQ(r.err,
             "mixed.pgn: game 2 (Queens - ?): 1. b8=Q: a game file cannot hold a second queen\n"
-            "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move\n");
+            "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move\n"
+            "3 games: 1 written, 2 refused\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "mixed02.chx"));
 }
 
