@@ -276,7 +276,9 @@ bool ReplacingFile::open(const std::string& target) {
   const auto slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string pattern = folder + ".~" + name + ".XXXXXX";
+  // Cut, so that a name near the longest a folder takes still has room for a temporary one.
+  constexpr std::size_t kept_of_name = 200;
+  std::string pattern = folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return fail(errno);
   fd_ = fd;
