@@ -1,4 +1,6 @@
 // chxtool export: a game file replayed with the program's own decoder, written as PGN.
+#include "chxtool/export.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -248,7 +250,7 @@ bool export_file(const std::string& file, bool last, const Arguments& args,
     std::cerr << file << ": warning: " << lost << "\n";
   }
   std::string problem;
-  const std::string pgn = Exporter(r).pgn(problem);
+  const std::string pgn = export_pgn(r, problem);
   if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
   if (pgn.empty()) return false;
   if (args.out.empty()) {
@@ -275,6 +277,10 @@ bool export_file(const std::string& file, bool last, const Arguments& args,
 }
 
 }  // namespace
+
+std::string export_pgn(const Replay& r, std::string& problem) {
+  return Exporter(r).pgn(problem);
+}
 
 int run_export(const Arguments& args) {
   gfx_set_drawing(false);  // only the moves matter here

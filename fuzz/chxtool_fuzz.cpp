@@ -1,0 +1,71 @@
+// chxtool over arbitrary PGN: every game the import would write is written, replayed as the
+// import verifies it, exported as PGN and imported again, and the second import must record
+// the same moves. The bytes are also checked and exported as a game file.
+#include <cstdlib>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "chxtool/commands.h"
+#include "chxtool/export.h"
+#include "chxtool/import.h"
+#include "chxtool/pgn.h"
+#include "chxtool/replay.h"
+#include "display/gfx.h"
+#include "fuzz_support.h"
+
+using namespace boardvue;
+using namespace boardvue::chxtool;
+
+namespace {
+
+// Standard output goes nowhere: check and export write to it.
+class NoOutput : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+bool replays_as_meant(const Replay& r, const ComposedGame& game) {
+  if (r.status != Replay::Status::ok || r.moves.size() != game.entries.size()) return false;
+  for (std::size_t i = 0; i < r.moves.size(); ++i) {
+    if (r.moves[i].entry != game.entries[i]) return false;
+  }
+  return true;
+}
+
+void round_trip(const PgnGame& game) {
+  const ComposedGame composed = compose_game_file(game);
+  if (!composed.ok) return;
+  fuzz::write_file("fuzz.chx", composed.text);
+  const Replay r = replay_game_file("fuzz.chx");
+  if (!replays_as_meant(r, composed)) return;  // the import says so and writes nothing
+  std::string problem;
+  const std::string pgn = export_pgn(r, problem);
+  if (!problem.empty()) std::abort();  // an imported game is legal chess throughout
+  const auto again = read_pgn(pgn);
+  if (again.size() != 1 || !again[0].error.empty()) std::abort();
+  const ComposedGame second = compose_game_file(again[0]);
+  if (!second.ok || second.entries != composed.entries) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static NoOutput nowhere;
+  static const bool quiet = (std::cout.rdbuf(&nowhere), std::cerr.rdbuf(&nowhere), true);
+  (void)quiet;
+  fuzz::enter_scratch_directory();
+  gfx_set_drawing(false);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  int games = 0;
+  for (const PgnGame& game : read_pgn(text)) {
+    if (++games > 8) break;  // a few games a run keep the runs quick
+    round_trip(game);
+  }
+  fuzz::write_file("bytes.chx", text);
+  Arguments args;
+  args.files = {"bytes.chx"};
+  run_check(args);
+  run_export(args);
+  return 0;
+}
