@@ -100,8 +100,8 @@ void read_file_lines(ChxLines& lines, const std::string& path) {
     const auto at = std::lower_bound(wanted.begin(), wanted.end(), read) - wanted.begin();
     return found[static_cast<std::size_t>(at)];
   };
-  lines.file_line.assign(game_lines_size, 0);
-  lines.raw_text.assign(game_lines_size, "");
+  lines.file_line.assign(lines.read.size(), 0);
+  lines.raw_text.assign(lines.read.size(), "");
   for (std::size_t i = 0; i < lines.read.size(); ++i) {
     lines.file_line[i] = of(lines.read[i]).first;
     lines.raw_text[i] = of(lines.read[i]).second;
@@ -110,9 +110,10 @@ void read_file_lines(ChxLines& lines, const std::string& path) {
   lines.rejected_record_line = of(lines.last_read).first;
 }
 
-// What the loader recorded of where its lines came from.
+// What the loader recorded of where its stored lines came from.
 void take_loader_reads(ChxLines& lines) {
-  lines.read.assign(std::begin(game_line_read), std::end(game_line_read));
+  const int stored = std::max(0, std::min<int>(line_count + 1, game_lines_size));
+  lines.read.assign(game_line_read, game_line_read + stored);
   lines.title_read = title_read;
   lines.last_read = reads_done;
 }
