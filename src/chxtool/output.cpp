@@ -1,4 +1,5 @@
-// chxtool's output files: written whole or not at all, never through a symlink.
+// chxtool's output: files written whole or not at all, the names in an output folder, and a
+// run's progress and totals.
 #include <dirent.h>
 #include <unistd.h>
 
