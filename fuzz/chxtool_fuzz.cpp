@@ -1,10 +1,11 @@
 // chxtool over arbitrary PGN: every game the import would write is written, replayed as the
-// import verifies it, exported as PGN and imported again, and the second import must record
+// import verifies it, exported as PGN and imported again, and the second import must replay
 // the same moves. The bytes are also checked and exported as a game file.
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "chxtool/commands.h"
 #include "chxtool/export.h"
@@ -24,6 +25,16 @@ class NoOutput : public std::streambuf {
  protected:
   int overflow(int c) override { return c; }
 };
+
+// The moves a replay makes, without the null moves (a king standing still), which stand for a
+// PGN null move, a side's missing move or Black's first turn, and need not survive export.
+std::vector<std::string> real_moves(const Replay& r) {
+  std::vector<std::string> moves;
+  for (const DecodedMove& m : r.moves) {
+    if (!m.null_move()) moves.push_back(m.entry);
+  }
+  return moves;
+}
 
 bool replays_as_meant(const Replay& r, const ComposedGame& game) {
   if (r.status != Replay::Status::ok || r.moves.size() != game.entries.size()) return false;
@@ -45,7 +56,10 @@ void round_trip(const PgnGame& game) {
   const auto again = read_pgn(pgn);
   if (again.size() != 1 || !again[0].error.empty()) std::abort();
   const ComposedGame second = compose_game_file(again[0]);
-  if (!second.ok || second.entries != composed.entries) std::abort();
+  if (!second.ok) std::abort();
+  fuzz::write_file("again.chx", second.text);
+  const Replay r2 = replay_game_file("again.chx");
+  if (!replays_as_meant(r2, second) || real_moves(r2) != real_moves(r)) std::abort();
 }
 
 }  // namespace
