@@ -237,15 +237,7 @@ namespace {
 bool export_file(const std::string& file, bool last, const Arguments& args,
                  std::optional<OutputFolder>& folder) {
   const Replay r = replay_game_file(file);
-  if (r.status == Replay::Status::missing) {
-    std::cerr << file << ": cannot read the file\n";
-    return false;
-  }
-  if (r.status == Replay::Status::load_error) {
-    std::cerr << file << ":" << r.error_line << ": error " << r.error_code << ": "
-              << error_meaning(r.error_code) << "\n";
-    return false;
-  }
+  if (report_load_failure(file, r)) return false;
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
     std::cerr << file << ": warning: " << lost << "\n";
   }

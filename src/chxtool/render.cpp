@@ -15,15 +15,7 @@ int run_render(const Arguments& args) {
   }
   const std::string& name = args.files.front();
   const Replay whole = replay_game_file(name);
-  if (whole.status == Replay::Status::missing) {
-    std::cerr << name << ": cannot read the file\n";
-    return exit_failed;
-  }
-  if (whole.status == Replay::Status::load_error) {
-    std::cerr << name << ":" << whole.error_line << ": error " << whole.error_code << ": "
-              << error_meaning(whole.error_code) << "\n";
-    return exit_failed;
-  }
+  if (report_load_failure(name, whole)) return exit_failed;
   // A game that fails is shown at its failure unless a move before it is asked for.
   const int last = whole.half_moves();
   const bool complete = whole.status == Replay::Status::ok;

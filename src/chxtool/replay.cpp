@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -302,6 +303,19 @@ std::string long_form(const DecodedMove& m) {
   const auto b = m.entry.find_first_not_of(' ');
   if (b == std::string::npos) return "";
   return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
+}
+
+bool report_load_failure(const std::string& name, const Replay& r) {
+  if (r.status == Replay::Status::missing) {
+    std::cerr << name << ": cannot read the file\n";
+    return true;
+  }
+  if (r.status == Replay::Status::load_error) {
+    std::cerr << name << ":" << r.error_line << ": error " << r.error_code << ": "
+              << error_meaning(r.error_code) << "\n";
+    return true;
+  }
+  return false;
 }
 
 std::string lost_lines_warning(const Replay& r) {

@@ -74,6 +74,9 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move&
                     chess::Position& after);
 // The text of a stored game line.
 std::string game_line_text(const Replay& r, std::size_t line);
+// Says on standard error why the file could not be loaded (missing, or a setup record
+// refused); false when it was loaded.
+bool report_load_failure(const std::string& name, const Replay& r);
 // A warning when the file has lines the loader could not keep; empty otherwise.
 std::string lost_lines_warning(const Replay& r);
 // The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
