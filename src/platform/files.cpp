@@ -283,9 +283,9 @@ bool ReplacingFile::open(const std::string& target) {
   if (fd < 0) return fail(errno);
   fd_ = fd;
   temporary_ = pattern;
+  // A file of that name keeps its mode; a symlink is replaced by a new file.
   struct stat info;
-  const bool replaces_file = ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                             ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   const mode_t mode = replaces_file ? (info.st_mode & 07777) : new_file_mode();
   if (::fchmod(fd_, mode) != 0) return fail(errno);
   return true;
