@@ -306,8 +306,9 @@ void carry_out_long_move() {
 }  // namespace
 
 void find_dash() {
-  dash_index = 15;
-  for (std::int16_t i = 0; i < 15; ++i) {
+  constexpr std::int16_t dash_search_end = 15;
+  dash_index = dash_search_end;
+  for (std::int16_t i = 0; i < dash_search_end; ++i) {
     if (move_text[i] == '-') {
       dash_index = i;
       return;
