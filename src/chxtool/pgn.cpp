@@ -174,9 +174,9 @@ class Reader {
   }
 
   void note_comment(PgnGame& game, const std::string& text, int depth) {
-    if (depth == 0 && game.moves.empty() && !trimmed(text).empty()) {
-      game.leading_comments.push_back(trimmed(text));
-    }
+    if (depth > 0 || trimmed(text).empty()) return;
+    auto& comments = game.moves.empty() ? game.leading_comments : game.moves.back().comments;
+    comments.push_back(trimmed(text));
   }
 
   // False when the text holds no further game.
@@ -248,7 +248,7 @@ class Reader {
     if (move.empty() || only_marks(move) || move == "e.p." || move == "ep" || depth > 0) {
       return false;
     }
-    game.moves.push_back({std::string(move), line});
+    game.moves.push_back({std::string(move), line, {}});
     return false;
   }
 

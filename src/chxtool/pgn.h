@@ -11,6 +11,7 @@ namespace boardvue::chxtool {
 struct PgnMove {
   std::string text;  // as written, annotation marks included
   int line = 0;
+  std::vector<std::string> comments;  // of the main line, after this move and before the next
 };
 
 struct PgnGame {
