@@ -39,7 +39,7 @@ RandomGame random_game(std::mt19937& random, const std::string& fen, int plies) 
       std::string cannot_hold;
       next.write(p, m, cannot_hold);
       if (!cannot_hold.empty()) continue;
-      g.pgn.moves.push_back({chess::to_san(p, m), 0});
+      g.pgn.moves.push_back({chess::to_san(p, m), 0, {}});
       g.positions.push_back(p);
       model = next;
       p.play(m);
