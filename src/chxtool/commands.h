@@ -15,7 +15,8 @@ struct Arguments {
   std::vector<std::string> files;
   std::string out;  // -o
   bool force = false;
-  int ply = -1;  // --ply; -1: the last
+  bool partial = false;  // import: write what fits of a game the format cannot hold
+  int ply = -1;          // --ply; -1: the last
 };
 
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.

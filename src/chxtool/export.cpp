@@ -12,6 +12,7 @@
 #include "chess/movegen.h"
 #include "chess/san.h"
 #include "chxtool/commands.h"
+#include "chxtool/import.h"
 #include "chxtool/pgn.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
@@ -114,7 +115,7 @@ class Movetext {
 
 class Exporter {
  public:
-  explicit Exporter(const Replay& r) : r_(r) {}
+  Exporter(const Replay& r, const std::vector<CarriedRecord>& carried) : r_(r), carried_(carried) {}
 
   // The PGN text; `problem` names where the replay stops or goes beyond the rules.
   std::string pgn(std::string& problem) {
@@ -169,18 +170,26 @@ class Exporter {
     return line > r_.last_move_line && is_result(comment_text(r_.lines.raw_text[line]));
   }
 
-  // Comment lines of the file before the given game line, joined into one comment each run.
+  // The comments between the last move written and the given game line: the ones the file
+  // carries there, or else its comment lines, one comment each.
   void flush_comments(int before) {
-    std::string run;
-    for (; next_comment_ < before && next_comment_ < static_cast<int>(r_.game_lines.size());
-         ++next_comment_) {
-      const int i = next_comment_;
-      const bool from_file = r_.lines.file_line[i] != 0 && r_.game_lines[i][0] == '*';
-      if (!from_file || is_result_comment(i)) continue;
-      const std::string text = comment_text(r_.lines.raw_text[i]);
-      if (!text.empty()) run += (run.empty() ? "" : " ") + text;
+    const int from = next_comment_;
+    next_comment_ =
+        std::max(next_comment_, std::min(before, static_cast<int>(r_.game_lines.size())));
+    std::vector<std::string> carried;
+    for (; next_carried_ < carried_.size() && carried_[next_carried_].after_game_line < before;
+         ++next_carried_) {
+      std::string text;
+      if (carried_comment_text(carried_[next_carried_].text, text)) carried.push_back(trim(text));
     }
-    text_.comment(run);
+    if (!carried.empty()) {
+      for (const std::string& text : carried) text_.comment(text);
+      return;
+    }
+    for (int i = from; i < next_comment_; ++i) {
+      const bool from_file = r_.lines.file_line[i] != 0 && r_.game_lines[i][0] == '*';
+      if (from_file && !is_result_comment(i)) text_.comment(comment_text(r_.lines.raw_text[i]));
+    }
   }
 
   // What the file says (a result for Black's missing last move, or a result comment after the
@@ -204,28 +213,78 @@ class Exporter {
   }
 
   std::string tags(const Position& start, const std::string& result) const {
-    const Tags t = tags_from_title(r_.lines.title);
-    std::string out;
-    const auto tag = [&](const char* name, const std::string& value) {
-      out += std::string("[") + name + " " + pgn_quote(value) + "]\n";
-    };
-    tag("Event", t.event);
-    tag("Site", "?");
-    tag("Date", t.date);
-    tag("Round", "?");
-    tag("White", t.white);
-    tag("Black", t.black);
-    tag("Result", result);
-    if (start != Position::start()) {
-      tag("SetUp", "1");
-      tag("FEN", chess::to_fen(start));
+    std::vector<std::pair<std::string, std::string>> tags = carried_tags();
+    if (tags.empty()) tags = title_tags();
+    set_tag(tags, "Result", result);
+    set_start(tags, start);
+    // A title the tags would not give back rides in a tag of its own.
+    PgnGame game;
+    game.tags = tags;
+    if (!r_.lines.title.empty() && game_title(game) != r_.lines.title) {
+      set_tag(tags, "GameTitle", r_.lines.title);
     }
+    std::string out;
+    for (const auto& [name, value] : tags) out += "[" + name + " " + pgn_quote(value) + "]\n";
     return out;
   }
 
+  std::vector<std::pair<std::string, std::string>> carried_tags() const {
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const CarriedRecord& record : carried_) {
+      std::string name, value;
+      if (carried_tag_parts(record.text, name, value)) tags.emplace_back(name, value);
+    }
+    return tags;
+  }
+
+  std::vector<std::pair<std::string, std::string>> title_tags() const {
+    const Tags t = tags_from_title(r_.lines.title);
+    return {{"Event", t.event}, {"Site", "?"},      {"Date", t.date}, {"Round", "?"},
+            {"White", t.white}, {"Black", t.black}, {"Result", "*"}};
+  }
+
+  static void set_tag(std::vector<std::pair<std::string, std::string>>& tags,
+                      const std::string& name, const std::string& value) {
+    for (auto& tag : tags) {
+      if (tag.first == name) {
+        tag.second = value;
+        return;
+      }
+    }
+    tags.emplace_back(name, value);
+  }
+
+  static void drop_tag(std::vector<std::pair<std::string, std::string>>& tags,
+                       const std::string& name) {
+    std::erase_if(tags, [&](const auto& tag) { return tag.first == name; });
+  }
+
+  // The FEN the file carries while it gives the pieces the replay starts from (with the
+  // castling rights and clocks the game file cannot hold); else the replay's own.
+  static void set_start(std::vector<std::pair<std::string, std::string>>& tags,
+                        const Position& start) {
+    std::string carried;
+    for (const auto& tag : tags) {
+      if (tag.first == "FEN") carried = tag.second;
+    }
+    if (!carried.empty()) {
+      const chess::FenResult r = chess::parse_fen(carried);
+      Position pieces = start;
+      if (r.ok) pieces.set_placement(r.position);
+      if (r.ok && pieces == start && r.position.side_to_move == start.side_to_move) return;
+    }
+    drop_tag(tags, "SetUp");
+    drop_tag(tags, "FEN");
+    if (start == Position::start()) return;
+    tags.emplace_back("SetUp", "1");
+    tags.emplace_back("FEN", chess::to_fen(start));
+  }
+
   const Replay& r_;
+  const std::vector<CarriedRecord>& carried_;
   Movetext text_;
   int next_comment_ = 0;
+  std::size_t next_carried_ = 0;
 };
 
 }  // namespace
@@ -242,7 +301,7 @@ bool export_file(const std::string& file, bool last, const Arguments& args,
     std::cerr << file << ": warning: " << lost << "\n";
   }
   std::string problem;
-  const std::string pgn = export_pgn(r, problem);
+  const std::string pgn = export_pgn(r, problem, read_carried(file, r.lines.read));
   if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
   if (pgn.empty()) return false;
   if (args.out.empty()) {
@@ -270,8 +329,9 @@ bool export_file(const std::string& file, bool last, const Arguments& args,
 
 }  // namespace
 
-std::string export_pgn(const Replay& r, std::string& problem) {
-  return Exporter(r).pgn(problem);
+std::string export_pgn(const Replay& r, std::string& problem,
+                       const std::vector<CarriedRecord>& carried) {
+  return Exporter(r, carried).pgn(problem);
 }
 
 int run_export(const Arguments& args) {

@@ -16,6 +16,7 @@
 #include "chess/fen.h"
 #include "chess/movegen.h"
 #include "chess/san.h"
+#include "chxtool/carried.h"
 #include "chxtool/commands.h"
 #include "chxtool/replay.h"
 #include "chxtool/words.h"
@@ -32,9 +33,10 @@ using chess::Position;
 namespace {
 
 constexpr std::size_t title_limit = 36;
-constexpr std::size_t short_line_limit = 17;  // and the line end: the loader's short form
-constexpr std::size_t comment_width = 17;     // after "* ": the 19 characters of a game line
-constexpr std::size_t max_comment_lines = 8;
+constexpr std::size_t short_line_limit = 17;       // and the line end: the loader's short form
+constexpr std::size_t comment_width = 17;          // after "* ": the 19 characters of a game line
+constexpr std::size_t max_comment_lines = 8;       // before the moves
+constexpr std::size_t max_move_comment_lines = 2;  // for each comment after a move
 constexpr int max_move_lines = 148;
 constexpr int max_stored_lines = 149;  // when the first stored line is a comment
 constexpr std::size_t base_limit = 7;
@@ -123,26 +125,54 @@ std::string move_label(const Position& p, const std::string& text) {
          text;
 }
 
-bool en_passant_possible(const Position& p) {
-  for (const Move& m : chess::legal_moves(p)) {
-    if (m.kind == MoveKind::en_passant) return true;
-  }
-  return false;
-}
-
 struct MovePair {
   int number = 0;
   std::string white, black;
+  std::vector<std::string> comments;  // after either move, shown after the pair
 };
+
+// Whitespace of any kind as one blank, none at the ends.
+std::string normalised(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  }
+  return collapse_spaces(out);
+}
+
+// The comment lines the panel shows of some comments, at most `per_comment` lines each and
+// `room` in all; whether each comment shows whole in a line of its own, as export reads them.
+bool visible_comment_lines(const std::vector<std::string>& texts, std::size_t per_comment,
+                           std::size_t& room, std::vector<std::string>& lines) {
+  bool whole = true;
+  for (const std::string& text : texts) {
+    const std::string shown = collapse_spaces(ascii_text(text));
+    std::vector<std::string> wrapped = wrap(shown, comment_width);
+    std::string joined;
+    for (const std::string& w : wrapped) joined += (joined.empty() ? "" : " ") + w;
+    if (joined != normalised(text) || wrapped.size() > 1) whole = false;
+    const std::size_t keep = std::min({wrapped.size(), per_comment, room});
+    if (keep < wrapped.size()) whole = false;
+    for (std::size_t i = 0; i < keep; ++i) lines.push_back("* " + wrapped[i]);
+    room -= keep;
+  }
+  return whole;
+}
 
 class Composer {
  public:
-  explicit Composer(const PgnGame& game) : game_(game) {}
+  Composer(const PgnGame& game, bool partial) : game_(game), partial_(partial) {}
 
   ComposedGame compose() {
     out_.ok = game_.error.empty() ? start() : fail(game_.error);
+    const bool started = out_.ok;
     for (std::size_t i = 0; out_.ok && i < game_.moves.size(); ++i) out_.ok = play(game_.moves[i]);
-    if (out_.ok) finish();
+    if (out_.ok) {
+      finish("");
+    } else if (partial_ && started) {
+      out_.partial = true;
+      finish("Stops before " + out_.problem);
+    }
     return out_;
   }
 
@@ -168,13 +198,6 @@ class Composer {
     placement.fullmove_number = position_.fullmove_number;
     position_ = r.position;
     if (placement == Position::start()) return true;
-    if (position_.castling != 0) {
-      return fail("at the start: a game file cannot hold the castling rights of the FEN");
-    }
-    if (position_.en_passant.valid() && en_passant_possible(position_)) {
-      return fail("at the start: a game file cannot hold the en passant square of the FEN");
-    }
-    position_.en_passant = chess::Sq();
     std::string cannot_hold;
     model_ = DecoderModel::setup(position_, records_, cannot_hold);
     if (!cannot_hold.empty()) return fail("at the start: a game file cannot hold " + cannot_hold);
@@ -186,42 +209,62 @@ class Composer {
     const chess::SanResult san = chess::parse_san(position_, token.text);
     const std::string label = move_label(position_, token.text);
     if (!san.ok) return fail(label + ": " + san.error);
-    if (position_.side_to_move == Colour::black && pairs_.empty()) {
-      // The replay always begins with White: White's king stands still first.
-      Position white_to_move = position_;
-      white_to_move.side_to_move = Colour::white;
-      pairs_.push_back({position_.fullmove_number, "K", ""});
-      out_.entries.push_back(model_.write_null(white_to_move).entry);
+    // A setup's castling rights and en passant square cannot be written; what matters is
+    // whether the replay plays the game's moves, which the verifying replay shows, except for
+    // an en passant capture on the first move, which needs the move before it.
+    if (setup_ && san.move.kind == MoveKind::en_passant && out_.entries.empty()) {
+      return fail(label + ": a game file cannot hold the en passant square of the FEN");
+    }
+    const bool white = position_.side_to_move == Colour::white;
+    if (white && static_cast<int>(pairs_.size()) == max_move_lines) {
+      return fail(label + ": a game file cannot hold more than 148 move lines");
     }
     WrittenMove written;
+    DecoderModel model = model_;
     if (san.move.kind == MoveKind::null_move) {
-      written = model_.write_null(position_);
+      written = model.write_null(position_);
     } else {
       std::string cannot_hold;
-      written = model_.write(position_, san.move, cannot_hold);
+      written = model.write(position_, san.move, cannot_hold);
       if (!cannot_hold.empty()) return fail(label + ": a game file cannot hold " + cannot_hold);
       ++out_.half_moves;
     }
-    if (position_.side_to_move == Colour::white) {
-      pairs_.push_back({position_.fullmove_number, written.word, ""});
+    model_ = model;
+    if (!white && pairs_.empty()) {
+      // The replay always begins with White: White's king stands still first.
+      Position white_to_move = position_;
+      white_to_move.side_to_move = Colour::white;
+      pairs_.push_back({position_.fullmove_number, "K", "", {}});
+      out_.entries.push_back(model_.write_null(white_to_move).entry);
+    }
+    if (white) {
+      pairs_.push_back({position_.fullmove_number, written.word, "", {}});
     } else {
       pairs_.back().black = written.word;
     }
-    if (static_cast<int>(pairs_.size()) > max_move_lines) {
-      return fail(label + ": a game file cannot hold more than 148 move lines");
-    }
+    for (const std::string& c : token.comments) pairs_.back().comments.push_back(c);
     out_.entries.push_back(written.entry);
     position_.play(san.move);
     return true;
   }
 
   std::string result() const {
+    if (out_.partial) return "";
     const std::string r =
         game_.result.empty() || game_.result == "*" ? game_.tag("Result") : game_.result;
     return r == "1-0" || r == "0-1" || r == "1/2-1/2" ? r : "";
   }
 
-  void finish() {
+  void finish(const std::string& stop) {
+    if (!stop.empty()) {
+      if (pairs_.empty()) pairs_.push_back({position_.fullmove_number, "K", "", {}});
+      if (pairs_.size() == 1 && pairs_[0].white == "K" && out_.entries.empty()) {
+        Position white_to_move = position_;
+        white_to_move.side_to_move = Colour::white;
+        out_.entries.push_back(model_.write_null(white_to_move).entry);
+      }
+      pairs_.back().comments.push_back(stop);
+    }
     const std::string r = result();
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {
@@ -233,41 +276,62 @@ class Composer {
         result_written = true;
       }
     }
-    std::vector<std::string> comments;
-    for (const std::string& c : game_.leading_comments) {
-      for (const std::string& line : wrap(collapse_spaces(ascii_text(c)), comment_width)) {
-        comments.push_back("* " + line);
-      }
-    }
     const int moves = static_cast<int>(pairs_.size());
-    comments.resize(std::min(
-        {comments.size(), max_comment_lines, static_cast<std::size_t>(max_stored_lines - moves)}));
-    const int room = (comments.empty() ? max_move_lines : max_stored_lines) - moves -
-                     static_cast<int>(comments.size());
-    write_text(comments, !r.empty() && !result_written && room > 0 ? "* " + r : "");
+    std::size_t room = std::min<std::size_t>(max_comment_lines, max_stored_lines - moves);
+    std::vector<std::string> leading;
+    const bool leading_whole =
+        visible_comment_lines(game_.leading_comments, max_comment_lines, room, leading);
+    // Without a comment first, the loader stores a line of its own before the moves.
+    room = static_cast<std::size_t>((leading.empty() ? max_move_lines : max_stored_lines) - moves) -
+           leading.size();
+    const bool result_line = !r.empty() && !result_written && room > 0;
+    if (result_line) --room;
+    text_ += join(leading);
+    if (!leading_whole) carry_comments(game_.leading_comments);
+    write_moves(room);
+    if (result_line) text_ += "* " + r + "\n";
+    for (const auto& [name, value] : game_.tags) text_ += carried_lines(carried_tag(name, value));
+    // Last, so that it is the title the loader keeps; never read as a carried line.
+    const std::string title = game_title(game_);
+    const std::size_t own = title.find_first_not_of(';');
+    if (own != std::string::npos) text_ += ">" + title.substr(own) + "\n";
+    out_.text = text_;
   }
 
-  void write_text(const std::vector<std::string>& comments, const std::string& result_line) {
-    std::string& t = out_.text;
-    const std::string title = game_title(game_);
-    if (!title.empty()) t += ">" + title + "\n";
-    for (const std::string& c : comments) t += c + "\n";
+  static std::string join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+  }
+
+  void carry_comments(const std::vector<std::string>& comments) {
+    for (const std::string& c : comments) text_ += carried_lines(carried_comment(normalised(c)));
+  }
+
+  void write_moves(std::size_t room) {
     if (setup_) {
-      t += "$\n";
-      for (const std::string& record : records_) t += record + "\n";
-      t += "$\n";
+      text_ += "$\n";
+      for (const std::string& record : records_) text_ += record + "\n";
+      text_ += "$\n";
     }
-    for (const MovePair& pair : pairs_) t += move_line(pair.number, pair.white, pair.black) + "\n";
-    if (!result_line.empty()) t += result_line + "\n";
+    for (const MovePair& pair : pairs_) {
+      text_ += move_line(pair.number, pair.white, pair.black) + "\n";
+      std::vector<std::string> shown;
+      const bool whole = visible_comment_lines(pair.comments, max_move_comment_lines, room, shown);
+      text_ += join(shown);
+      if (!whole) carry_comments(pair.comments);
+    }
   }
 
   const PgnGame& game_;
+  const bool partial_;
   ComposedGame out_;
   Position position_;
   DecoderModel model_;
   std::vector<std::string> records_;
   bool setup_ = false;
   std::vector<MovePair> pairs_;
+  std::string text_;
 };
 
 // Replays the written file and compares what the decoder records with what it should.
@@ -316,8 +380,8 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
     std::cerr << source << ": " << game_name(game) << ": " << what << "\n";
     return false;
   };
-  const ComposedGame composed = compose_game_file(game);
-  if (!composed.ok) return report(composed.problem);
+  const ComposedGame composed = compose_game_file(game, args.partial);
+  if (!composed.ok && !composed.partial) return report(composed.problem);
   const std::string name = game_file_base(source, game.number, count) + ".chx";
   const std::string path = folder.path_for(name);
   if (!args.force && folder.exists(name)) return report(path + " exists (--force replaces it)");
@@ -332,13 +396,14 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   if (!file.commit()) return report("cannot write " + path + ": " + std::strerror(file.error()));
   folder.wrote(name, source);
   std::cout << path << ": " << composed.half_moves << " half-moves\n";
+  if (composed.partial) return report(composed.problem + "; written in part to " + path);
   return true;
 }
 
 }  // namespace
 
-ComposedGame compose_game_file(const PgnGame& game) {
-  return Composer(game).compose();
+ComposedGame compose_game_file(const PgnGame& game, bool partial) {
+  return Composer(game, partial).compose();
 }
 
 std::string ascii_text(std::string_view utf8) {
@@ -362,14 +427,20 @@ std::string ascii_text(std::string_view utf8) {
 }
 
 std::string game_title(const PgnGame& game) {
+  // A title of its own, which export writes when the tags would not give the file's title.
+  if (const std::string own = collapse_spaces(ascii_text(game.tag("GameTitle"))); !own.empty()) {
+    return trim(own.substr(0, title_limit));
+  }
   const std::string white = known(game.tag("White")) ? ascii_text(game.tag("White")) : "";
   const std::string black = known(game.tag("Black")) ? ascii_text(game.tag("Black")) : "";
   const std::string date = game.tag("Date");
   const bool has_year = date.size() >= 4 && std::all_of(date.begin(), date.begin() + 4, [](char c) {
                           return c >= '0' && c <= '9';
                         });
-  const std::string year = has_year ? ", " + date.substr(0, 4) : "";
-  const std::size_t room = title_limit - year.size();
+  std::string year = has_year ? ", " + date.substr(0, 4) : "";
+  const auto ends_in_year = [&](const std::string& text) {
+    return has_year && text.size() >= 4 && text.compare(text.size() - 4, 4, date, 0, 4) == 0;
+  };
   if (white.empty() && black.empty()) {
     // Without players, what the game is: its event, or the opening it shows.
     std::string what = known(game.tag("Event")) ? game.tag("Event") : game.tag("Opening");
@@ -377,10 +448,13 @@ std::string game_title(const PgnGame& game) {
       what += ", " + game.tag("Variation");
     }
     what = collapse_spaces(ascii_text(what));
-    return what.empty() ? "" : trim(what.substr(0, room)) + year;
+    if (ends_in_year(what)) year.clear();
+    return what.empty() ? "" : trim(what.substr(0, title_limit - year.size())) + year;
   }
   const std::string w = white.empty() ? "?" : white;
   const std::string b = black.empty() ? "?" : black;
+  if (ends_in_year(b)) year.clear();
+  const std::size_t room = title_limit - year.size();
   if ((w + " - " + b).size() <= room) return w + " - " + b + year;
   return players(surname(w), surname(b), room) + year;
 }

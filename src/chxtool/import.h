@@ -15,9 +15,12 @@ struct ComposedGame {
   std::string text;                  // the game file
   std::vector<std::string> entries;  // what the decoder will record, move by move
   int half_moves = 0;
+  bool partial = false;  // not ok, but `text` holds the moves before the problem
 };
 
-ComposedGame compose_game_file(const PgnGame& game);
+// With `partial`, a game the format cannot hold is written up to the move that cannot be,
+// ending in a comment that says so.
+ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
 
 // "White - Black, year" from the tags, in at most 36 characters.
 std::string game_title(const PgnGame& game);

@@ -28,7 +28,7 @@ constexpr char overview[] =
     "    chxtool - carry chess games between .chx game files and PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial]\n"
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
@@ -49,31 +49,36 @@ constexpr char import_help[] =
     "    chxtool import - turn the games of a PGN file into .chx game files\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial]\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads every game of GAMES.pgn (- reads standard input): PGN as programs export\n"
     "    it, and the looseness of hand-written PGN: {} and ; comments, variations,\n"
     "    $n and !? annotations, results, O-O or 0-0, e.p. Each game becomes one game\n"
-    "    file: a title \"White - Black, year\" (36 characters at most), the comments\n"
-    "    before the first move as * lines, a setup block for a FEN start, and one move\n"
-    "    pair per line, each move written so that boardvue's decoder picks the right\n"
-    "    piece. A game that Black begins starts with White's king null move K.\n"
+    "    file: the comments before the first move as * lines, a setup block for a FEN\n"
+    "    start, one move pair per line, each move written so that boardvue's decoder\n"
+    "    picks the right piece, the comments after a move as * lines after its pair,\n"
+    "    and last a title \"White - Black, year\" (36 characters at most, in ASCII).\n"
+    "    A game that Black begins starts with White's king null move K. Every tag, and\n"
+    "    every comment the panel cannot show whole, rides along in title lines that\n"
+    "    begin with >; (the replay shows none of them), so that export gives them back.\n"
     "\n"
     "    The file is named after GAMES.pgn, numbered when it holds several games, in\n"
     "    seven characters (so that the replay screen can export NAME.chz), and is\n"
     "    replayed once written: only a game the replay follows move for move is kept.\n"
     "\n"
     "    A game file cannot hold a second queen, a third rook or knight, a second\n"
-    "    bishop on one square colour, the castling rights of a FEN, its en passant\n"
-    "    square, or more than 148 move lines; such a game is reported with the move\n"
-    "    where it stops, and not written.\n"
+    "    bishop on one square colour, an en passant capture as a FEN's first move, or\n"
+    "    more than 148 move lines; such a game is reported with the move where it\n"
+    "    stops, and not written unless --partial is given.\n"
     "\n"
     "OPTIONS\n"
     "    -o DIR     write the game files into DIR (made when missing); default: the\n"
     "               current directory\n"
     "    --force    replace game files that exist; without it they are kept and the\n"
     "               game is reported\n"
+    "    --partial  write a game the format cannot hold up to the move it cannot,\n"
+    "               ending in a comment that says where and why it stops\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written, 1 when any was not, 2 for bad usage.\n";
@@ -209,6 +214,8 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.out = words[++i];
     } else if (w == "--force" && c.takes_force) {
       args.force = true;
+    } else if (w == "--partial" && c.run == boardvue::chxtool::run_import) {
+      args.partial = true;
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
       const std::string& list = words[++i];

@@ -126,7 +126,7 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
   const auto forced = chxtool({"import", "one.pgn", "-o", "out", "--force"}, dir.path());
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.out, "out/ONE.CHX: 2 half-moves\n");
-  EXPECT_EQ(dir.read("out/ONE.CHX"), ">A - B\n1. e4 e5\n");
+  EXPECT_EQ(dir.read("out/ONE.CHX"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.chx"));
 
   EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 0);
@@ -155,7 +155,7 @@ TEST(ImportAndExport, APathIsUsedAsGiven) {
   const auto r = chxtool({"import", "one.pgn", "-o", "a\\b"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("a/b/one.chx"), ">Kept\n1. d4 d5\n");
-  EXPECT_EQ(dir.read("a\\b/one.chx"), ">A - B\n1. e4 e5\n");
+  EXPECT_EQ(dir.read("a\\b/one.chx"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
   const auto checked = chxtool({"check", "a\\b/one.chx", "a/b/one.chx"}, dir.path());
   EXPECT_EQ(checked.out, "a\\b/one.chx: ok, 2 half-moves\na/b/one.chx: ok, 2 half-moves\n");
 }

@@ -31,15 +31,16 @@ std::vector<std::string> move_lines(const std::string& file) {
   return lines;
 }
 
-TEST(Compose, WritesTitleCommentsAndOneShortLinePerMovePair) {
+TEST(Compose, WritesCommentsOneShortLinePerMovePairTheTagsAndTheTitleLast) {
   const ComposedGame g = composed(
       "[White \"Morphy, Paul\"]\n[Black \"Anderssen, Adolf\"]\n[Date \"1858.12.20\"]\n"
-      "{Played in Paris.} 1. e4 {not kept} e5 2. Nf3 Nc6 3. Bb5 a6 4. O-O 1-0\n");
+      "{Played in Paris.} 1. e4 {after White} e5 2. Nf3 Nc6 3. Bb5 a6 4. O-O 1-0\n");
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text,
-            ">Morphy - Anderssen, 1858\n"
             "* Played in Paris.\n"
-            "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. 0-0 1-0\n");
+            "1. e4 e5\n* after White\n2. Nf3 Nc6\n3. Bb5 a6\n4. 0-0 1-0\n"
+            ">;[White \"Morphy, Paul\"]\n>;[Black \"Anderssen, Adolf\"]\n>;[Date \"1858.12.20\"]\n"
+            ">Morphy - Anderssen, 1858\n");
   EXPECT_EQ(g.half_moves, 7);
   // The result in Black's place is read as Black's king standing still.
   EXPECT_EQ(g.entries.back(), " Ke8-e8  ");
@@ -92,10 +93,8 @@ TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
        "at the start: a game file cannot hold a second bishop on one square colour"},
       {"[FEN \"4k3/8/8/8/8/8/8/RR2KR2 w - - 0 1\"]\n*",
        "at the start: a game file cannot hold a third rook"},
-      {"[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n*",
-       "at the start: a game file cannot hold the castling rights of the FEN"},
-      {"[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n*",
-       "at the start: a game file cannot hold the en passant square of the FEN"},
+      {"[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n1. exd6",
+       "1. exd6: a game file cannot hold the en passant square of the FEN"},
       {"[FEN \"nonsense\"]\n*", "the FEN cannot be read"},
       {"[SetUp \"1\"]\n*", "a SetUp tag without a FEN"},
       {"1. e4 e5 2. Ke3", "2. Ke3: illegal move"},
@@ -128,7 +127,7 @@ TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text,
             "$\nWKe1\nWPe2\nBKe8\n$\n"
-            "40. K Kd7\n41. e4 Kc6\n* 0-1\n");
+            "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n");
   EXPECT_EQ(g.entries.front(), " Ke1-e1  ");
   EXPECT_EQ(g.half_moves, 3);
 }
@@ -137,7 +136,8 @@ TEST(Compose, TheNormalStartGivenAsFenNeedsNoSetupBlock) {
   const ComposedGame g = composed(
       "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4\n");
   ASSERT_TRUE(g.ok) << g.problem;
-  EXPECT_EQ(g.text, "1. e4\n");
+  EXPECT_EQ(g.text.find('$'), std::string::npos) << g.text;
+  EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. e4"});
 }
 
 TEST(Compose, LongLinesLoseTheirDotThenTheirMarks) {
@@ -173,7 +173,54 @@ TEST(Compose, CommentsAreWrappedAndLimited) {
   }
   EXPECT_EQ(comment_lines, 8u);
   const ComposedGame cut = composed("{Averyveryverylongwordthatiscut}\n1. e4\n");
-  EXPECT_EQ(cut.text, "* Averyveryverylong\n* wordthatiscut\n1. e4\n");
+  EXPECT_EQ(cut.text,
+            "* Averyveryverylong\n* wordthatiscut\n>;{Averyveryverylongwordthatiscut}\n1. e4\n");
+}
+
+// A comment shows in the panel after its move pair, in two lines at most; the full text
+// rides in carried lines of 78 bytes at most, and comments give way to moves at the cap.
+TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
+  std::string long_comment;
+  for (int i = 0; i < 30; ++i) long_comment += "Caf\xC3\xA9 " + std::to_string(i) + " ";
+  const ComposedGame g = composed("1. e4 {short} e5 {" + long_comment + "} 2. Nf3 {\tOK\n} *\n");
+  ASSERT_TRUE(g.ok) << g.problem;
+  EXPECT_EQ(g.text.substr(0, g.text.find(">;")),
+            "1. e4 e5\n* short\n* Cafe 0 Cafe 1\n* Cafe 2 Cafe 3\n");
+  EXPECT_NE(g.text.find(">;{short}\n>;{Caf\xC3\xA9 0 Caf\xC3\xA9 1 "), std::string::npos) << g.text;
+  EXPECT_NE(g.text.find("2. Nf3\n* OK\n"), std::string::npos) << g.text;
+  std::size_t carried = 0;
+  for (std::size_t at = 0; at < g.text.size(); at = g.text.find('\n', at) + 1) {
+    const std::size_t end = g.text.find('\n', at);
+    EXPECT_LE(end - at, 78u);
+    carried += g.text.compare(at, 3, ">;+") == 0 ? 1 : 0;
+  }
+  EXPECT_GE(carried, 3u);
+
+  std::string full;
+  for (int n = 1; n <= 148; ++n)
+    full += std::to_string(n) + (n % 2 ? ". Nf3 {c} Nf6 " : ". Ng1 Ng8 ");
+  const ComposedGame capped = composed(full + "{last}");
+  ASSERT_TRUE(capped.ok) << capped.problem;
+  EXPECT_EQ(move_lines(capped.text).size(), 148u);
+  EXPECT_EQ(capped.text.find("\n* "), std::string::npos) << "no room for a comment line";
+  EXPECT_NE(capped.text.find(">;{c}\n"), std::string::npos);
+  EXPECT_NE(capped.text.find(">;{last}\n"), std::string::npos);
+}
+
+TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
+  const std::string pgn = "[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. Kf2 Kf7 2. b8=Q Ke6 *";
+  EXPECT_FALSE(composed(pgn).partial);
+  const ComposedGame g = compose_game_file(game_of(pgn), true);
+  EXPECT_FALSE(g.ok);
+  ASSERT_TRUE(g.partial);
+  EXPECT_EQ(g.problem, "2. b8=Q: a game file cannot hold a second queen");
+  EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. Kf2 Kf7"});
+  EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n"), std::string::npos)
+      << g.text;
+  EXPECT_NE(g.text.find(">;{Stops before 2. b8=Q: a game file cannot hold a second queen}\n"),
+            std::string::npos)
+      << g.text;
+  EXPECT_EQ(g.half_moves, 2);
 }
 
 TEST(Title, WhiteBlackAndYearInAtMost36Characters) {
@@ -190,6 +237,10 @@ TEST(Title, WhiteBlackAndYearInAtMost36Characters) {
        "\"1900\"]",
        "Abcdefghijklm - Zyxwvutsrqponm, 1900"},
       {"[Event \"Reti study\"][Date \"1921\"]", "Reti study, 1921"},
+      {"[Event \"Reti study 1921\"][Date \"1921\"]", "Reti study 1921"},
+      {"[White \"Rotlewi\"][Black \"Rubinstein, Lodz 1907\"][Date \"1907\"]",
+       "Rotlewi - Rubinstein, Lodz 1907"},
+      {"[White \"A\"][Black \"B\"][GameTitle \" Opera  game \"]", "Opera game"},
       {"[Opening \"Sicilian\"][Variation \"dragon\"]", "Sicilian, dragon"},
       {"[White \"Nimzowitsch\"][Black \"S\xC3\xA4misch\"]", "Nimzowitsch - Samisch"},
       {"", ""},

@@ -126,9 +126,9 @@ TEST(RoundTrip, LooseImportFormatGivesBackTheSameSan) {
       p.play(m.move);
     }
   }
-  EXPECT_EQ(
-      back[0].leading_comments,
-      std::vector<std::string>{"A game with both castlings and a comment to the end of the line"});
+  EXPECT_EQ(back[0].leading_comments,
+            (std::vector<std::string>{"A game with both castlings",
+                                      "and a comment to the end of the line"}));
 }
 
 // What boardvue shows for the games it ships: every one replays, and exports as PGN that

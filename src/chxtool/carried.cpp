@@ -1,0 +1,115 @@
+#include "chxtool/carried.h"
+
+#include "platform/files.h"
+#include "position/move_line.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+constexpr std::size_t line_bytes = 78;
+constexpr std::string_view continued_mark = ">;+";
+
+std::string without_controls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  }
+  return out;
+}
+
+// Which stored game line the reads before `read` end on.
+class GameLineCursor {
+ public:
+  explicit GameLineCursor(const std::vector<std::int64_t>& reads) : reads_(reads) {}
+  int before(std::int64_t read) {
+    while (next_ < reads_.size() && (reads_[next_] == 0 || reads_[next_] < read)) {
+      if (reads_[next_] != 0) last_ = static_cast<int>(next_);
+      ++next_;
+    }
+    return last_;
+  }
+
+ private:
+  const std::vector<std::int64_t>& reads_;
+  std::size_t next_ = 0;
+  int last_ = 0;
+};
+
+}  // namespace
+
+std::string carried_lines(std::string_view record) {
+  std::string out;
+  std::string_view mark = carried_mark;
+  do {
+    const std::size_t room = line_bytes - mark.size();
+    out.append(mark).append(record.substr(0, room)).append("\n");
+    record.remove_prefix(std::min(room, record.size()));
+    mark = continued_mark;
+  } while (!record.empty());
+  return out;
+}
+
+std::string carried_tag(std::string_view name, std::string_view value) {
+  std::string quoted;
+  for (char c : without_controls(value)) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return "[" + without_controls(name) + " \"" + quoted + "\"]";
+}
+
+std::string carried_comment(std::string_view text) {
+  std::string inside = without_controls(text);
+  for (char& c : inside) {
+    if (c == '}') c = ')';
+  }
+  return "{" + inside + "}";
+}
+
+std::vector<CarriedRecord> read_carried(const std::string& path,
+                                        const std::vector<std::int64_t>& reads) {
+  std::vector<CarriedRecord> records;
+  platform::TextReader reader;
+  if (!reader.open_exact(path.c_str())) return records;
+  GameLineCursor cursor(reads);
+  char text[sizeof work_line];
+  char setup = 'n';  // as the loader goes through a setup block: before, inside, after
+  bool continues = false;
+  for (std::int64_t n = 1; reader.read_line(text, sizeof text); ++n) {
+    std::string_view line(text);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (line.substr(0, 1) == "$" && setup != 'y') setup = setup == 'n' ? '$' : 'y';
+    const bool carried = setup != '$' && line.substr(0, carried_mark.size()) == carried_mark;
+    if (carried && continues && line.substr(0, continued_mark.size()) == continued_mark) {
+      records.back().text.append(line.substr(continued_mark.size()));
+    } else if (carried) {
+      records.push_back({cursor.before(n), std::string(line.substr(carried_mark.size()))});
+    }
+    continues = carried;
+  }
+  return records;
+}
+
+bool carried_tag_parts(const std::string& record, std::string& name, std::string& value) {
+  const std::size_t quote = record.find(" \"");
+  if (record.size() < 5 || record.front() != '[' || record.compare(record.size() - 2, 2, "\"]") ||
+      quote == std::string::npos || quote < 2 || quote + 2 > record.size() - 2) {
+    return false;
+  }
+  name = record.substr(1, quote - 1);
+  value.clear();
+  for (std::size_t i = quote + 2; i < record.size() - 2; ++i) {
+    if (record[i] == '\\' && i + 1 < record.size() - 2) ++i;
+    value += record[i];
+  }
+  return true;
+}
+
+bool carried_comment_text(const std::string& record, std::string& text) {
+  if (record.size() < 2 || record.front() != '{' || record.back() != '}') return false;
+  text = record.substr(1, record.size() - 2);
+  return true;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,41 @@
+// What a game file carries for the trip back to PGN without the replay showing it.
+//
+// The loader reads every title line and keeps only the last as the title; the others leave
+// nothing on the screen. So the tags and the full comments of an imported game ride in title
+// lines that begin with ">;": a tag as ">;[Name "value"]", a comment as ">;{text}", a longer
+// one continued in lines that begin with ">;+". Each line holds at most 78 bytes, what the
+// loader reads at once; control characters are carried as spaces, so nothing in them is what
+// the reader treats specially (line ends, NUL, Ctrl+Z). The game's own title line comes last.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boardvue::chxtool {
+
+inline constexpr std::string_view carried_mark = ">;";
+
+struct CarriedRecord {
+  int after_game_line = 0;  // the stored game line it follows (0: none, START)
+  std::string text;         // "[Site \"Wien\"]" or "{text}"
+};
+
+// The lines that carry one record, each with its line end.
+std::string carried_lines(std::string_view record);
+// A tag or comment record for the text, its control characters as spaces.
+std::string carried_tag(std::string_view name, std::string_view value);
+std::string carried_comment(std::string_view text);
+
+// The records of a game file, with the game line each follows: `reads` gives, for each stored
+// game line, which read of the file it came from (0 for the loader's own lines).
+std::vector<CarriedRecord> read_carried(const std::string& path,
+                                        const std::vector<std::int64_t>& reads);
+
+// A tag record's name and value; false when the record is not a tag.
+bool carried_tag_parts(const std::string& record, std::string& name, std::string& value);
+// A comment record's text; false when the record is not a comment.
+bool carried_comment_text(const std::string& record, std::string& text);
+
+}  // namespace boardvue::chxtool
