@@ -261,8 +261,8 @@ class Exporter {
 
   // The FEN the file carries while it gives the pieces the replay starts from (with the
   // castling rights and clocks the game file cannot hold); else the replay's own.
-  static void set_start(std::vector<std::pair<std::string, std::string>>& tags,
-                        const Position& start) {
+  void set_start(std::vector<std::pair<std::string, std::string>>& tags,
+                 const Position& start) const {
     std::string carried;
     for (const auto& tag : tags) {
       if (tag.first == "FEN") carried = tag.second;
@@ -271,7 +271,9 @@ class Exporter {
       const chess::FenResult r = chess::parse_fen(carried);
       Position pieces = start;
       if (r.ok) pieces.set_placement(r.position);
-      if (r.ok && pieces == start && r.position.side_to_move == start.side_to_move) return;
+      // Without a move the file cannot say who was to move.
+      const bool side = r.position.side_to_move == start.side_to_move || r_.half_moves() == 0;
+      if (r.ok && pieces == start && side) return;
     }
     drop_tag(tags, "SetUp");
     drop_tag(tags, "FEN");

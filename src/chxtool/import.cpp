@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "chess/fen.h"
+#include "chess/legality.h"
 #include "chess/movegen.h"
 #include "chess/san.h"
 #include "chxtool/carried.h"
@@ -255,6 +256,13 @@ class Composer {
     return r == "1-0" || r == "0-1" || r == "1/2-1/2" ? r : "";
   }
 
+  // A mate or stalemate shows the result; export reads it from the board.
+  bool shown_by_board(const std::string& r) const {
+    if (chess::is_stalemate(position_)) return r == "1/2-1/2";
+    if (!chess::is_checkmate(position_)) return false;
+    return r == (position_.side_to_move == Colour::white ? "0-1" : "1-0");
+  }
+
   void finish(const std::string& stop) {
     if (!stop.empty()) {
       if (pairs_.empty()) pairs_.push_back({position_.fullmove_number, "K", "", {}});
@@ -284,7 +292,7 @@ class Composer {
     // Without a comment first, the loader stores a line of its own before the moves.
     room = static_cast<std::size_t>((leading.empty() ? max_move_lines : max_stored_lines) - moves) -
            leading.size();
-    const bool result_line = !r.empty() && !result_written && room > 0;
+    const bool result_line = !r.empty() && !result_written && room > 0 && !shown_by_board(r);
     if (result_line) --room;
     text_ += join(leading);
     if (!leading_whole) carry_comments(game_.leading_comments);
