@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,6 +265,27 @@ bool TextWriter::close() {
   return !failed_;
 }
 
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP wait while a temporary file exists, so that a kill leaves the old
+// file or the new one, never a stray temporary; they arrive once it is renamed or removed.
+int termination_held = 0;
+sigset_t mask_before;
+
+void hold_termination() {
+  if (termination_held++ > 0) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, s);
+  pthread_sigmask(SIG_BLOCK, &held, &mask_before);
+}
+
+void release_termination() {
+  if (--termination_held == 0) pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+}
+
+}  // namespace
+
 bool ReplacingFile::fail(int error) {
   error_ = error;
   discard();
@@ -279,6 +302,8 @@ bool ReplacingFile::open(const std::string& target) {
   // Cut, so that a name near the longest a folder takes still has room for a temporary one.
   constexpr std::size_t kept_of_name = 200;
   std::string pattern = folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
+  hold_termination();
+  holding_ = true;
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return fail(errno);
   fd_ = fd;
@@ -304,6 +329,7 @@ bool ReplacingFile::commit() {
   if (closed != 0) return fail(errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
   temporary_.clear();
+  release();
   return true;
 }
 
@@ -312,6 +338,12 @@ void ReplacingFile::discard() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  release();
+}
+
+void ReplacingFile::release() {
+  if (holding_) release_termination();
+  holding_ = false;
 }
 
 }  // namespace boardvue::platform

@@ -62,10 +62,12 @@ class ReplacingFile {
 
  private:
   bool fail(int error);
+  void release();
 
   std::string target_, temporary_;
   int fd_ = -1;
   int error_ = 0;
+  bool holding_ = false;  // termination signals wait until the temporary file is gone
 };
 
 // Writes a text file with CR LF line ends, replacing a file of that name (in any case) whole

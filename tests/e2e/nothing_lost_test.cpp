@@ -1,6 +1,10 @@
 // A whole session changes nothing but the export files; an export that cannot be written
 // harms nothing and says nothing.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +93,67 @@ TEST(NothingLost, AnExportThatCannotBeWrittenFailsSilently) {
     EXPECT_EQ(run.err, "") << read_only_file;
     EXPECT_EQ(contents(dir.path()), before) << read_only_file;
     EXPECT_NE(run.out.find("q\n"), std::string::npos) << "the session reached the menu again";
+  }
+}
+
+// Waits, a minute at most, until a file whose name begins with `prefix` is made.
+bool wait_for_creation(int watch, const std::string& prefix) {
+  alignas(inotify_event) char events[4096];
+  pollfd ready{watch, POLLIN, 0};
+  while (::poll(&ready, 1, 60000) == 1) {
+    const ssize_t got = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0 && std::string(e->name).rfind(prefix, 0) == 0) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  return false;
+}
+
+// Killed while it writes snapshots, the headless display leaves whole pictures and no
+// temporary file, wherever the signal lands.
+TEST(NothingLost, AKillDuringSnapshotsLeavesWholeFilesOnly) {
+  for (const int after : {1, 4, 9, 17, 30}) {
+    ScratchDir dir;
+    copy_shipped_files(dir.path());
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(keys[0], STDIN_FILENO);
+      ::close(keys[1]);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+      ::setenv("BOARDVUE_DISPLAY", "headless", 1);
+      ::setenv("BOARDVUE_SNAPSHOT", "shot", 1);
+      ::execl(BOARDVUE_EXE, BOARDVUE_EXE, "kasparv.chx", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(keys[0]);
+    std::string steps;
+    for (int i = 0; i < 300; ++i) steps += i % 3 == 2 ? 'u' : 'd';
+    ASSERT_EQ(::write(keys[1], steps.data(), steps.size()), static_cast<ssize_t>(steps.size()));
+    char marker[32];
+    std::snprintf(marker, sizeof marker, ".~shot-%04d.png", after);
+    // The kill follows the temporary file's creation at once, so it lands while the picture
+    // is being written.
+    EXPECT_TRUE(wait_for_creation(watch, marker)) << "no " << marker;
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(keys[1]);
+    ::close(watch);
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name.rfind(".~", 0), 0u) << "a temporary file is left: " << name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+        EXPECT_EQ(read_png(entry.path()).width, 640) << name;
+      }
+    }
   }
 }
 
