@@ -200,6 +200,9 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
   dir.write("opera.chx",
             boardvue::testing::read_file(std::filesystem::path(BOARDVUE_GAMES_DIR) / "opera.chx"));
   std::filesystem::create_directory(dir.path() / "folder");
+  std::filesystem::create_symlink("loop", dir.path() / "loop");
+  dir.write("linked/x", "");
+  std::filesystem::create_symlink(dir.path() / "opera.chx", dir.path() / "linked" / "opera.pgn");
   const std::string long_name(300, 'd');
   const std::string tool = CHXTOOL_EXE;
   const struct {
@@ -213,12 +216,20 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
       {{"/bin/sh", "-c", "exec '" + tool + "' check opera.chx >/dev/full"},
        "cannot write standard output: No space left on device"},
       {{tool, "export", "opera.chx", "-o", long_name}, long_name + ": File name too long"},
+      {{tool, "export", "opera.chx", "-o", "loop"}, "loop: Too many levels of symbolic links"},
   };
   for (const auto& c : cases) {
     const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
     EXPECT_EQ(r.status, 1) << c.argv.back() << "\n" << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.argv.back() << "\n" << r.err;
   }
+  // A symlink in the output folder is replaced by the new file, never written through.
+  const auto r = boardvue::testing::run_command(
+      {tool, "export", "opera.chx", "-o", "linked", "--force"}, "", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "linked" / "opera.pgn"));
+  EXPECT_EQ(dir.read("opera.chx"),
+            boardvue::testing::read_file(std::filesystem::path(BOARDVUE_GAMES_DIR) / "opera.chx"));
 }
 
 TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {

@@ -96,6 +96,7 @@ TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
       {"[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n1. exd6",
        "1. exd6: a game file cannot hold the en passant square of the FEN"},
       {"[FEN \"nonsense\"]\n*", "the FEN cannot be read"},
+      {"[FEN \"4k3/8/8/8/8/8/8/4K3/RRRRRRRR w - - 0 1\"]\n*", "the FEN cannot be read"},
       {"[SetUp \"1\"]\n*", "a SetUp tag without a FEN"},
       {"1. e4 e5 2. Ke3", "2. Ke3: illegal move"},
       {"1. e4 {open", "the comment opened at line 1 is not closed"},
