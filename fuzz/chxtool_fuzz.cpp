@@ -36,6 +36,36 @@ std::vector<std::string> real_moves(const Replay& r) {
   return moves;
 }
 
+// A comment or tag value as PGN gives it back: blanks normalised, no '}' in a comment.
+std::string normalised(const std::string& text, bool comment) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = static_cast<unsigned char>(c) <= ' ' || c == 127;
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : comment && c == '}' ? ')' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::vector<std::string> comments_of(const PgnGame& g) {
+  std::vector<std::string> out;
+  for (const std::string& c : g.leading_comments) out.push_back(normalised(c, true));
+  for (const PgnMove& m : g.moves) {
+    for (const std::string& c : m.comments) out.push_back(normalised(c, true));
+  }
+  return out;
+}
+
+// Every tag but those export works out itself, and every comment, come back.
+bool keeps_tags_and_comments(const PgnGame& source, const PgnGame& back) {
+  for (const auto& [name, value] : source.tags) {
+    if (name == "Result" || name == "SetUp" || name == "FEN") continue;
+    if (normalised(back.tag(name), false) != normalised(source.tag(name), false)) return false;
+  }
+  return comments_of(back) == comments_of(source);
+}
+
 bool replays_as_meant(const Replay& r, const ComposedGame& game) {
   if (r.status != Replay::Status::ok || r.moves.size() != game.entries.size()) return false;
   for (std::size_t i = 0; i < r.moves.size(); ++i) {
@@ -51,10 +81,11 @@ void round_trip(const PgnGame& game) {
   const Replay r = replay_game_file("fuzz.chx");
   if (!replays_as_meant(r, composed)) return;  // the import says so and writes nothing
   std::string problem;
-  const std::string pgn = export_pgn(r, problem);
+  const std::string pgn = export_pgn(r, problem, read_carried("fuzz.chx", r.lines.read));
   if (!problem.empty()) std::abort();  // an imported game is legal chess throughout
   const auto again = read_pgn(pgn);
   if (again.size() != 1 || !again[0].error.empty()) std::abort();
+  if (!keeps_tags_and_comments(game, again[0])) std::abort();
   const ComposedGame second = compose_game_file(again[0]);
   if (!second.ok) std::abort();
   fuzz::write_file("again.chx", second.text);
