@@ -160,12 +160,40 @@ MoveList legal_moves(const Position& p) {
   return out;
 }
 
+PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to) {
+  PieceMoveList out;
+  const auto take = [&](const PieceMoveList& moves) {
+    for (const Move& m : moves) {
+      if (m.to == to && keeps_king_safe(p, m)) out.push(m);
+    }
+  };
+  for (int i = 0; i < 64; ++i) {
+    const Sq from = Sq::at_index(i);
+    if (p.at(from).is(p.side_to_move, type)) take(pseudo_legal_moves_from(p, from));
+  }
+  if (type == PieceType::king) take(castling_moves(p));
+  return out;
+}
+
+bool has_legal_move(const Position& p) {
+  const auto any_safe = [&](const PieceMoveList& moves) {
+    for (const Move& m : moves) {
+      if (keeps_king_safe(p, m)) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 64; ++i) {
+    if (any_safe(pseudo_legal_moves_from(p, Sq::at_index(i)))) return true;
+  }
+  return any_safe(castling_moves(p));
+}
+
 bool is_checkmate(const Position& p) {
-  return p.in_check() && legal_moves(p).empty();
+  return p.in_check() && !has_legal_move(p);
 }
 
 bool is_stalemate(const Position& p) {
-  return !p.in_check() && legal_moves(p).empty();
+  return !p.in_check() && !has_legal_move(p);
 }
 
 }  // namespace boardvue::chess
