@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace boardvue::platform {
@@ -45,18 +47,34 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// What a new file's permissions come to under the process's umask, read without changing it.
-mode_t new_file_mode() {
-  mode_t mask = 022;
-  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, status)) {
-      unsigned int value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
-    }
-    std::fclose(status);
+// A temporary name's last six characters, as mkstemp makes them, from a generator seeded
+// once: a name is made per file written, without a system call for it.
+void fill_unique(char* six) {
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t state = [] {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+           static_cast<std::uint64_t>(::getpid());
+  }();
+  state += 0x9e3779b97f4a7c15u;  // splitmix64
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  z ^= z >> 31;
+  for (int i = 0; i < 6; ++i, z /= 62) six[i] = letters[z % 62];
+}
+
+// A new file in a fresh name of the pattern's form ("...XXXXXX"), created with `mode` (which
+// the umask trims), or -1 with errno.
+int create_unique(std::string& pattern, mode_t mode) {
+  char* six = pattern.data() + pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fill_unique(six);
+    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return 0666 & ~mask;
+  return -1;
 }
 
 // Non-blocking, so that a FIFO or a device never holds the program up.
@@ -129,6 +147,9 @@ bool TextReader::take(int fd) {
   ended_ = false;
   length_ = position_ = 0;
   pending_ = -1;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  read_ = 0;
+  short_read_ = false;
   return true;
 }
 
@@ -140,6 +161,11 @@ int TextReader::next_byte() {
   }
   if (ended_) return -1;
   if (position_ == length_) {
+    // A file that says it is empty (as /proc's do) is read until a read finds nothing.
+    if (short_read_ && size_ > 0 && read_ >= size_) {
+      ended_ = true;
+      return -1;
+    }
     ssize_t got;
     do {
       got = ::read(fd_, buffer_, sizeof buffer_);
@@ -150,6 +176,8 @@ int TextReader::next_byte() {
     }
     length_ = static_cast<std::size_t>(got);
     position_ = 0;
+    read_ += length_;
+    short_read_ = length_ < sizeof buffer_;
   }
   return buffer_[position_++];
 }
@@ -279,15 +307,15 @@ bool ReplacingFile::open(const std::string& target) {
   // Cut, so that a name near the longest a folder takes still has room for a temporary one.
   constexpr std::size_t kept_of_name = 200;
   std::string pattern = folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  // A file of that name keeps its mode; a symlink is replaced by a new file, which gets what
+  // the umask leaves of 0666 as it is created.
+  struct stat info;
+  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const int fd = create_unique(pattern, replaces_file ? 0600 : 0666);
   if (fd < 0) return fail(errno);
   fd_ = fd;
   temporary_ = pattern;
-  // A file of that name keeps its mode; a symlink is replaced by a new file.
-  struct stat info;
-  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  const mode_t mode = replaces_file ? (info.st_mode & 07777) : new_file_mode();
-  if (::fchmod(fd_, mode) != 0) return fail(errno);
+  if (replaces_file && ::fchmod(fd_, info.st_mode & 07777) != 0) return fail(errno);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ class TextReader {
 
   int fd_ = -1;
   bool ended_ = false;
+  // The size the file had when opened, and what was read of it: a short read that reaches
+  // that size is its end, with no further read to say so.
+  std::uint64_t size_ = 0, read_ = 0;
+  bool short_read_ = false;
   unsigned char buffer_[8192];
   std::size_t length_ = 0;
   std::size_t position_ = 0;

@@ -1,5 +1,6 @@
 #include "replay/stepping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +49,7 @@ void copy_game_line(std::int16_t line) {
 }
 
 void draw_panel() {
-  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) {
+  for (std::int16_t row = first_row_to_draw(panel_first_line); row <= panel_bottom_row; ++row) {
     const auto line = static_cast<std::int16_t>(panel_first_line + row - panel_top_row);
     draw_panel_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
   }
@@ -129,6 +130,13 @@ void take_back_entry() {
 }
 
 }  // namespace
+
+std::int16_t first_row_to_draw(std::int16_t first_line) {
+  if (gfx_drawing()) return panel_top_row;
+  const int last_within = panel_top_row + line_count - first_line;
+  if (last_within < panel_top_row) return panel_top_row;
+  return static_cast<std::int16_t>(std::min<int>(last_within, panel_bottom_row));
+}
 
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
   gfx_set_text_cell(row, panel_column);
