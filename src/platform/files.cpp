@@ -136,6 +136,46 @@ bool TextReader::open_exact(const char* path) {
   return fd >= 0 && take(fd);
 }
 
+void TextReader::open_text(std::string_view text) {
+  close();
+  text_open_ = true;
+  data_ = reinterpret_cast<const unsigned char*>(text.data());
+  length_ = text.size();
+  position_ = 0;
+  ended_ = false;
+  pending_ = -1;
+  size_ = read_ = text.size();
+  short_read_ = true;  // nothing is read beyond it
+}
+
+bool read_small_file(const char* path, std::size_t limit, std::string& text) {
+  text.clear();
+  const int fd = *path == '\0' ? -1 : open_for_reading(path);
+  if (fd < 0) return false;
+  struct stat info;
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+               static_cast<std::uint64_t>(info.st_size) <= limit;
+  if (whole) {
+    // One byte more than it says, so that a read finding its end is needed only when the
+    // file has grown since.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    while (whole) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || got + static_cast<std::size_t>(n) > limit) whole = false;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got < text.size()) break;
+      text.resize(std::min(limit + 1, 2 * text.size()));
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!whole) text.clear();
+  return whole;
+}
+
 bool TextReader::take(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -144,6 +184,7 @@ bool TextReader::take(int fd) {
   }
   // O_NONBLOCK stays: it has no effect on a regular file.
   fd_ = fd;
+  data_ = buffer_;
   ended_ = false;
   length_ = position_ = 0;
   pending_ = -1;
@@ -162,7 +203,7 @@ int TextReader::next_byte() {
   if (ended_) return -1;
   if (position_ == length_) {
     // A file that says it is empty (as /proc's do) is read until a read finds nothing.
-    if (short_read_ && size_ > 0 && read_ >= size_) {
+    if (text_open_ || (short_read_ && size_ > 0 && read_ >= size_)) {
       ended_ = true;
       return -1;
     }
@@ -179,11 +220,11 @@ int TextReader::next_byte() {
     read_ += length_;
     short_read_ = length_ < sizeof buffer_;
   }
-  return buffer_[position_++];
+  return data_[position_++];
 }
 
 bool TextReader::read_line(char* buffer, std::size_t size) {
-  if (fd_ < 0 || size < 2) return false;
+  if ((fd_ < 0 && !text_open_) || size < 2) return false;
   std::size_t count = 0;
   while (count + 1 < size) {
     // Ordinary bytes are copied from the buffer a run at a time; a CR, a Ctrl-Z, the end of
@@ -192,10 +233,10 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
       const std::size_t end = std::min(length_, position_ + (size - 1 - count));
       std::size_t run = position_;
       bool line_end = false;
-      while (run < end && buffer_[run] != '\r' && buffer_[run] != 0x1A && !line_end) {
-        line_end = buffer_[run++] == '\n';
+      while (run < end && data_[run] != '\r' && data_[run] != 0x1A && !line_end) {
+        line_end = data_[run++] == '\n';
       }
-      std::memcpy(buffer + count, buffer_ + position_, run - position_);
+      std::memcpy(buffer + count, data_ + position_, run - position_);
       count += run - position_;
       position_ = run;
       if (line_end || count + 1 == size) break;
@@ -225,6 +266,8 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
 void TextReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  text_open_ = false;
+  data_ = buffer_;
 }
 
 bool TextWriter::create(const char* name) {
