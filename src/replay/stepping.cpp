@@ -215,7 +215,9 @@ void step_back() {
 }
 
 void highlight_down() {
-  draw_panel_row(highlight_row, current_line, plain_colour);
+  // Undrawn, the row left behind formats nothing that the next row does not format anew.
+  const bool next_within = current_line + 1 >= 0 && current_line + 1 <= line_count;
+  if (gfx_drawing() || !next_within) draw_panel_row(highlight_row, current_line, plain_colour);
   ++highlight_row;
   ++current_line;
   draw_panel_row(highlight_row, current_line, highlight_colour);
