@@ -95,10 +95,10 @@ void read_file_lines(ChxLines& lines, const std::string& path, const std::string
     int physical = 1;
     std::size_t next = 0;
     for (std::int64_t n = 1; next < wanted.size() && reader.read_line(text, sizeof text); ++n) {
-      const std::string raw = text;
+      const std::size_t length = std::strlen(text);
       while (next < wanted.size() && wanted[next] < n) ++next;
-      if (next < wanted.size() && wanted[next] == n) found[next] = {physical, raw};
-      if (!raw.empty() && raw.back() == '\n') ++physical;
+      if (next < wanted.size() && wanted[next] == n) found[next] = {physical, text};
+      if (length > 0 && text[length - 1] == '\n') ++physical;
     }
   }
   const auto of = [&](std::int64_t read) -> const std::pair<int, std::string>& {
