@@ -81,7 +81,7 @@ void round_trip(const PgnGame& game) {
   const Replay r = replay_game_file("fuzz.chx");
   if (!replays_as_meant(r, composed)) return;  // the import says so and writes nothing
   std::string problem;
-  const std::string pgn = export_pgn(r, problem, read_carried("fuzz.chx", r.lines.read));
+  const std::string pgn = export_pgn(r, problem, read_carried("fuzz.chx", r.text, r.lines.read));
   if (!problem.empty()) std::abort();  // an imported game is legal chess throughout
   const auto again = read_pgn(pgn);
   if (again.size() != 1 || !again[0].error.empty()) std::abort();

@@ -120,6 +120,30 @@ void add_piece_moves(const Position& p, Sq from, List& out) {
   }
 }
 
+// Whether the geometry lets a piece of that kind go from one square to the other at all (a
+// pawn of either colour): the moves of the others need not be generated.
+bool may_reach(PieceType type, Sq from, Sq to) {
+  const int files = from.file() > to.file() ? from.file() - to.file() : to.file() - from.file();
+  const int ranks = from.rank() > to.rank() ? from.rank() - to.rank() : to.rank() - from.rank();
+  switch (type) {
+    case PieceType::pawn:
+      return files <= 1 && ranks >= 1 && ranks <= 2;
+    case PieceType::knight:
+      return files * ranks == 2;
+    case PieceType::bishop:
+      return files == ranks;
+    case PieceType::rook:
+      return files == 0 || ranks == 0;
+    case PieceType::queen:
+      return files == ranks || files == 0 || ranks == 0;
+    case PieceType::king:
+      return files <= 1 && ranks <= 1;
+    case PieceType::none:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 MoveList pseudo_legal_moves(const Position& p) {
@@ -160,12 +184,42 @@ MoveList legal_moves(const Position& p) {
   return out;
 }
 
+PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to) {
+  PieceMoveList out;
+  const auto take = [&](const PieceMoveList& moves) {
+    for (const Move& m : moves) {
+      if (m.to == to && keeps_king_safe(p, m)) out.push(m);
+    }
+  };
+  for (int i = 0; i < 64; ++i) {
+    const Sq from = Sq::at_index(i);
+    if (p.at(from).is(p.side_to_move, type) && may_reach(type, from, to)) {
+      take(pseudo_legal_moves_from(p, from));
+    }
+  }
+  if (type == PieceType::king) take(castling_moves(p));
+  return out;
+}
+
+bool has_legal_move(const Position& p) {
+  const auto any_safe = [&](const PieceMoveList& moves) {
+    for (const Move& m : moves) {
+      if (keeps_king_safe(p, m)) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 64; ++i) {
+    if (any_safe(pseudo_legal_moves_from(p, Sq::at_index(i)))) return true;
+  }
+  return any_safe(castling_moves(p));
+}
+
 bool is_checkmate(const Position& p) {
-  return p.in_check() && legal_moves(p).empty();
+  return p.in_check() && !has_legal_move(p);
 }
 
 bool is_stalemate(const Position& p) {
-  return !p.in_check() && legal_moves(p).empty();
+  return !p.in_check() && !has_legal_move(p);
 }
 
 }  // namespace boardvue::chess

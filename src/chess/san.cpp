@@ -22,8 +22,8 @@ bool is_capture(const Position& p, const Move& m) {
 std::string disambiguation(const Position& p, const Move& m) {
   const PieceType type = p.at(m.from).type;
   bool rivals = false, same_file = false, same_rank = false;
-  for (const Move& other : legal_moves(p)) {
-    if (other.to != m.to || other.from == m.from || p.at(other.from).type != type) continue;
+  for (const Move& other : legal_moves_to(p, type, m.to)) {
+    if (other.from == m.from) continue;
     rivals = true;
     same_file |= other.from.file() == m.from.file();
     same_rank |= other.from.rank() == m.from.rank();
@@ -114,7 +114,7 @@ bool matches(const Position& p, const Move& m, const Wanted& w) {
 SanResult pick(const Position& p, const Wanted& w) {
   SanResult r;
   int found = 0;
-  for (const Move& m : legal_moves(p)) {
+  for (const Move& m : legal_moves_to(p, w.piece, w.to)) {
     if (!matches(p, m, w)) continue;
     r.move = m;
     ++found;
@@ -127,8 +127,8 @@ SanResult pick(const Position& p, const Wanted& w) {
 
 SanResult castling(const Position& p, bool long_side) {
   const MoveKind kind = long_side ? MoveKind::castle_long : MoveKind::castle_short;
-  for (const Move& m : legal_moves(p)) {
-    if (m.kind == kind) return {true, m, ""};
+  for (const Move& m : castling_moves(p)) {
+    if (m.kind == kind && keeps_king_safe(p, m)) return {true, m, ""};
   }
   return {false, {}, "illegal castling"};
 }
@@ -158,7 +158,7 @@ std::string to_san(const Position& p, const Move& m) {
   }
   Position after = p;
   after.play(m);
-  if (after.in_check()) out += legal_moves(after).empty() ? '#' : '+';
+  if (after.in_check()) out += has_legal_move(after) ? '+' : '#';
   return out;
 }
 

@@ -67,11 +67,15 @@ std::string carried_comment(std::string_view text) {
   return "{" + inside + "}";
 }
 
-std::vector<CarriedRecord> read_carried(const std::string& path,
+std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
                                         const std::vector<std::int64_t>& reads) {
   std::vector<CarriedRecord> records;
   platform::TextReader reader;
-  if (!reader.open_exact(path.c_str())) return records;
+  if (!content.empty()) {
+    reader.open_text(content);
+  } else if (!reader.open_exact(path.c_str())) {
+    return records;
+  }
   GameLineCursor cursor(reads);
   char text[sizeof work_line];
   char setup = 'n';  // as the loader goes through a setup block: before, inside, after

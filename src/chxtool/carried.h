@@ -29,8 +29,9 @@ std::string carried_tag(std::string_view name, std::string_view value);
 std::string carried_comment(std::string_view text);
 
 // The records of a game file, with the game line each follows: `reads` gives, for each stored
-// game line, which read of the file it came from (0 for the loader's own lines).
-std::vector<CarriedRecord> read_carried(const std::string& path,
+// game line, which read of the file it came from (0 for the loader's own lines). The file's
+// content when it is at hand, else the file is read.
+std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
                                         const std::vector<std::int64_t>& reads);
 
 // A tag record's name and value; false when the record is not a tag.

@@ -28,6 +28,26 @@ void need_file_lines(Replay& r, const std::string& name) {
   if (r.lines.file_line.empty()) add_file_lines(r, name);
 }
 
+// Whether every decoded move is legal, the position carried from move to move: then there
+// is nothing to warn of. A legal move leaves the replay's board as it leaves the chess
+// model's, so the boards the replay took are needed only once a move is not legal.
+bool replays_legally(const Replay& r) {
+  Position p = starting_position(r);
+  Position after;
+  for (std::size_t i = 0; i < r.moves.size(); ++i) {
+    const DecodedMove& m = r.moves[i];
+    p.side_to_move = m.side == 'W' ? Colour::white : Colour::black;
+    chess::Move legal;
+    if (is_edge_null(r, i)) {
+      p.side_to_move = chess::opposite(p.side_to_move);
+      continue;
+    }
+    if (m.null_move() || !legal_move_for(p, m, legal, after)) return false;
+    p = after;
+  }
+  return true;
+}
+
 // Warnings for the decoded moves that chess does not allow. The board is taken from the
 // replay before every move, so one illegal move does not hide what follows it.
 void warn_illegal_moves(const std::string& name, Replay& r) {
@@ -64,7 +84,10 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
 
 // One line for the file, after its warnings; false when it does not replay to its end.
 bool check_file(const std::string& name) {
-  Replay r = replay_game_file(name, -1, FileLines::later);
+  ReplayOptions options;
+  options.file_lines = FileLines::later;
+  options.boards = false;
+  Replay r = replay_game_file(name, options);
   if (r.status == Replay::Status::missing) {
     std::cout << name << ": error: cannot read the file\n";
     return false;
@@ -72,7 +95,12 @@ bool check_file(const std::string& name) {
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
     std::cout << name << ": warning: " << lost << "\n";
   }
-  warn_illegal_moves(name, r);
+  if (!replays_legally(r)) {
+    options.boards = true;
+    if (!r.text.empty()) options.text = &r.text;
+    Replay with_boards = replay_game_file(name, options);
+    warn_illegal_moves(name, with_boards);
+  }
   if (r.status == Replay::Status::ok) {
     std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
     return true;

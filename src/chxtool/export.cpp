@@ -297,13 +297,15 @@ namespace {
 // whole, the reason on standard error.
 bool export_file(const std::string& file, bool last, const Arguments& args,
                  std::optional<OutputFolder>& folder) {
-  const Replay r = replay_game_file(file);
+  ReplayOptions options;
+  options.boards = false;  // the export carries its own position from move to move
+  const Replay r = replay_game_file(file, options);
   if (report_load_failure(file, r)) return false;
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
     std::cerr << file << ": warning: " << lost << "\n";
   }
   std::string problem;
-  const std::string pgn = export_pgn(r, problem, read_carried(file, r.lines.read));
+  const std::string pgn = export_pgn(r, problem, read_carried(file, r.text, r.lines.read));
   if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
   if (pgn.empty()) return false;
   if (args.out.empty()) {

@@ -342,9 +342,14 @@ class Composer {
   std::string text_;
 };
 
-// Replays the written file and compares what the decoder records with what it should.
+// Replays the file as written and compares what the decoder records with what it should;
+// the text written is replayed, not read back, and no board is kept.
 std::string replay_differs(const std::string& path, const ComposedGame& game) {
-  Replay r = replay_game_file(path, -1, FileLines::later);
+  ReplayOptions options;
+  options.file_lines = FileLines::later;
+  options.boards = false;
+  options.text = &game.text;
+  Replay r = replay_game_file(path, options);
   if (r.status != Replay::Status::ok) {
     add_file_lines(r, path);
     return "the replay stops at line " + std::to_string(r.error_line) + " with error " +

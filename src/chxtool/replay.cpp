@@ -76,7 +76,7 @@ std::string title_text(const char* line) {
 
 // The line of the file and the text of each read of it the loader took a line from: the file
 // is read again as the loader reads it, a line or the piece of one that fits work_line.
-void read_file_lines(ChxLines& lines, const std::string& path) {
+void read_file_lines(ChxLines& lines, const std::string& path, const std::string& text_read) {
   std::vector<std::int64_t> wanted = lines.read;
   wanted.push_back(lines.title_read);
   wanted.push_back(lines.last_read);
@@ -85,14 +85,20 @@ void read_file_lines(ChxLines& lines, const std::string& path) {
   std::vector<std::pair<int, std::string>> found(wanted.size());  // in the order of `wanted`
   platform::TextReader reader;
   char text[sizeof work_line];
-  if (reader.open_exact(path.c_str())) {
+  bool opened = true;
+  if (!text_read.empty()) {
+    reader.open_text(text_read);
+  } else {
+    opened = reader.open_exact(path.c_str());
+  }
+  if (opened) {
     int physical = 1;
     std::size_t next = 0;
     for (std::int64_t n = 1; next < wanted.size() && reader.read_line(text, sizeof text); ++n) {
-      const std::string raw = text;
+      const std::size_t length = std::strlen(text);
       while (next < wanted.size() && wanted[next] < n) ++next;
-      if (next < wanted.size() && wanted[next] == n) found[next] = {physical, raw};
-      if (!raw.empty() && raw.back() == '\n') ++physical;
+      if (next < wanted.size() && wanted[next] == n) found[next] = {physical, text};
+      if (length > 0 && text[length - 1] == '\n') ++physical;
     }
   }
   const auto of = [&](std::int64_t read) -> const std::pair<int, std::string>& {
@@ -185,7 +191,7 @@ int first_line_number(const Replay& r) {
   return n > 0 ? n : 1;
 }
 
-void step_through(Replay& r, int max_half_moves) {
+void step_through(Replay& r, int max_half_moves, bool boards) {
   // A game line holds two moves at most: the list is not grown a move at a time.
   r.moves.reserve(static_cast<std::size_t>(2 * line_count + 2));
   int played = 0;
@@ -193,7 +199,7 @@ void step_through(Replay& r, int max_half_moves) {
     if (max_half_moves >= 0 && played >= max_half_moves) return;
     // Filled in place, and taken back if the step makes no move.
     DecodedMove& m = r.moves.emplace_back();
-    read_board(board, m.board);
+    if (boards) read_board(board, m.board);
     m.side = side_to_move;
     m.game_line = side_to_move == 'W' ? current_line + 1 : current_line;
     const std::int16_t before = played_count;
@@ -331,17 +337,31 @@ int Replay::half_moves() const {
 }
 
 Replay replay_game_file(const std::string& path, int max_half_moves, FileLines file_lines) {
+  ReplayOptions options;
+  options.max_half_moves = max_half_moves;
+  options.file_lines = file_lines;
+  return replay_game_file(path, options);
+}
+
+Replay replay_game_file(const std::string& path, const ReplayOptions& options) {
+  // A game file is small: read once, it serves the loader and the line numbers alike.
+  constexpr std::size_t whole_file_limit = 1 << 20;
   Replay r;
   install_quiet_display();
   if (platform::graphics_on()) gfx_leave_graphics();
   reset_game_state();
+  if (options.text == nullptr) platform::read_small_file(path.c_str(), whole_file_limit, r.text);
+  const std::string& text = options.text != nullptr ? *options.text : r.text;
+  const std::string_view view = text;
   load_name = path.c_str();
   load_exact_path = 'y';  // a path as given: the program's DOS name rules are not chxtool's
+  if (!text.empty()) load_text = &view;
   load_game_file();
+  load_text = nullptr;
   load_exact_path = 'n';
   load_name = "";
   take_loader_reads(r.lines);
-  if (file_lines == FileLines::read) read_file_lines(r.lines, path);
+  if (options.file_lines == FileLines::read) read_file_lines(r.lines, path, text);
   if (game_loaded != 'y') {
     r.status = setup_error == 'y' ? Replay::Status::load_error : Replay::Status::missing;
     r.error_code = setup_error == 'y' ? error_code : 0;
@@ -358,13 +378,13 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
   r.lines_lost = lines_lost;
   start_replay();
   read_board(board, r.start);
-  step_through(r, max_half_moves);
+  step_through(r, options.max_half_moves, options.boards);
   number_lines(r);
   return r;
 }
 
 void add_file_lines(Replay& r, const std::string& path) {
-  read_file_lines(r.lines, path);
+  read_file_lines(r.lines, path, r.text);
   number_lines(r);
 }
 

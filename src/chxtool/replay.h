@@ -59,6 +59,7 @@ struct Replay {
   std::vector<ChxGameLine> game_lines;  // as loaded, START to RETURN
   int last_move_line = 0;
   std::int64_t lines_lost = 0;  // lines of the file the loader could not keep
+  std::string text;             // the file as read, when it was read whole (small files)
 
   int half_moves() const;  // decoded moves other than null moves
 };
@@ -86,11 +87,20 @@ std::string long_form(const DecodedMove& m);
 // moves' file_line and error_line) or leaves that to add_file_lines.
 enum class FileLines { read, later };
 
+struct ReplayOptions {
+  int max_half_moves = -1;  // moves other than null moves to play; -1: to the end
+  FileLines file_lines = FileLines::read;
+  bool boards = true;                 // each move's board, in DecodedMove::board
+  const std::string* text = nullptr;  // the file's content, replayed in place of reading it
+};
+
 // Replays to the end, or until `max_half_moves` moves other than null moves are played; the
 // replay screen is left in the framebuffer.
+Replay replay_game_file(const std::string& path, const ReplayOptions& options);
 Replay replay_game_file(const std::string& path, int max_half_moves = -1,
                         FileLines file_lines = FileLines::read);
-// Reads the file's lines for a replay made with FileLines::later.
+// Reads the file's lines for a replay made with FileLines::later (from the text it read,
+// when it kept it).
 void add_file_lines(Replay& r, const std::string& path);
 
 }  // namespace boardvue::chxtool

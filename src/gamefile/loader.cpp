@@ -15,6 +15,7 @@ namespace boardvue {
 
 const char* load_name = "";
 char load_exact_path = 'n';
+const std::string_view* load_text = nullptr;
 char game_file_name[45] = "                                           ";
 GameLine game_lines[game_lines_size];
 std::int16_t line_count;
@@ -191,7 +192,9 @@ void load_game_file() {
   lines_lost = 0;
   const char* name = load_name != nullptr ? load_name : "";
   platform::TextReader file;
-  if (!(load_exact_path == 'y' ? file.open_exact(name) : file.open(name))) {
+  if (load_text != nullptr) {
+    file.open_text(*load_text);
+  } else if (!(load_exact_path == 'y' ? file.open_exact(name) : file.open(name))) {
     report_missing_file(name);
     return;
   }

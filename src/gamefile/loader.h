@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace boardvue {
 
@@ -13,6 +14,9 @@ extern const char* load_name;  // the file the next load opens, as named
 // 'y': load_name is a path opened exactly as it is, for tools; 'n' (the program): a DOS name,
 // '\\' for '/' and case ignored where nothing has the name as written.
 extern char load_exact_path;
+// For tools that hold the file already: its content, read in place of opening load_name
+// (which still names it); nullptr to open it.
+extern const std::string_view* load_text;
 extern char game_file_name[45];  // the menu's name for it, 43 blanks until the menu makes
                                  // one (40 characters and ".chx" fit); the export changes
                                  // its extension

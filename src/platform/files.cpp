@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace boardvue::platform {
@@ -47,18 +49,34 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// What a new file's permissions come to under the process's umask, read without changing it.
-mode_t new_file_mode() {
-  mode_t mask = 022;
-  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, status)) {
-      unsigned int value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
-    }
-    std::fclose(status);
+// A temporary name's last six characters, as mkstemp makes them, from a generator seeded
+// once: a name is made per file written, without a system call for it.
+void fill_unique(char* six) {
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t state = [] {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+           static_cast<std::uint64_t>(::getpid());
+  }();
+  state += 0x9e3779b97f4a7c15u;  // splitmix64
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  z ^= z >> 31;
+  for (int i = 0; i < 6; ++i, z /= 62) six[i] = letters[z % 62];
+}
+
+// A new file in a fresh name of the pattern's form ("...XXXXXX"), created with `mode` (which
+// the umask trims), or -1 with errno.
+int create_unique(std::string& pattern, mode_t mode) {
+  char* six = pattern.data() + pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fill_unique(six);
+    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return 0666 & ~mask;
+  return -1;
 }
 
 // Non-blocking, so that a FIFO or a device never holds the program up.
@@ -120,6 +138,46 @@ bool TextReader::open_exact(const char* path) {
   return fd >= 0 && take(fd);
 }
 
+void TextReader::open_text(std::string_view text) {
+  close();
+  text_open_ = true;
+  data_ = reinterpret_cast<const unsigned char*>(text.data());
+  length_ = text.size();
+  position_ = 0;
+  ended_ = false;
+  pending_ = -1;
+  size_ = read_ = text.size();
+  short_read_ = true;  // nothing is read beyond it
+}
+
+bool read_small_file(const char* path, std::size_t limit, std::string& text) {
+  text.clear();
+  const int fd = *path == '\0' ? -1 : open_for_reading(path);
+  if (fd < 0) return false;
+  struct stat info;
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+               static_cast<std::uint64_t>(info.st_size) <= limit;
+  if (whole) {
+    // One byte more than it says, so that a read finding its end is needed only when the
+    // file has grown since.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    while (whole) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || got + static_cast<std::size_t>(n) > limit) whole = false;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got < text.size()) break;
+      text.resize(std::min(limit + 1, 2 * text.size()));
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!whole) text.clear();
+  return whole;
+}
+
 bool TextReader::take(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -128,9 +186,13 @@ bool TextReader::take(int fd) {
   }
   // O_NONBLOCK stays: it has no effect on a regular file.
   fd_ = fd;
+  data_ = buffer_;
   ended_ = false;
   length_ = position_ = 0;
   pending_ = -1;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  read_ = 0;
+  short_read_ = false;
   return true;
 }
 
@@ -142,6 +204,11 @@ int TextReader::next_byte() {
   }
   if (ended_) return -1;
   if (position_ == length_) {
+    // A file that says it is empty (as /proc's do) is read until a read finds nothing.
+    if (text_open_ || (short_read_ && size_ > 0 && read_ >= size_)) {
+      ended_ = true;
+      return -1;
+    }
     ssize_t got;
     do {
       got = ::read(fd_, buffer_, sizeof buffer_);
@@ -152,12 +219,14 @@ int TextReader::next_byte() {
     }
     length_ = static_cast<std::size_t>(got);
     position_ = 0;
+    read_ += length_;
+    short_read_ = length_ < sizeof buffer_;
   }
-  return buffer_[position_++];
+  return data_[position_++];
 }
 
 bool TextReader::read_line(char* buffer, std::size_t size) {
-  if (fd_ < 0 || size < 2) return false;
+  if ((fd_ < 0 && !text_open_) || size < 2) return false;
   std::size_t count = 0;
   while (count + 1 < size) {
     // Ordinary bytes are copied from the buffer a run at a time; a CR, a Ctrl-Z, the end of
@@ -166,10 +235,10 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
       const std::size_t end = std::min(length_, position_ + (size - 1 - count));
       std::size_t run = position_;
       bool line_end = false;
-      while (run < end && buffer_[run] != '\r' && buffer_[run] != 0x1A && !line_end) {
-        line_end = buffer_[run++] == '\n';
+      while (run < end && data_[run] != '\r' && data_[run] != 0x1A && !line_end) {
+        line_end = data_[run++] == '\n';
       }
-      std::memcpy(buffer + count, buffer_ + position_, run - position_);
+      std::memcpy(buffer + count, data_ + position_, run - position_);
       count += run - position_;
       position_ = run;
       if (line_end || count + 1 == size) break;
@@ -199,6 +268,8 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
 void TextReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  text_open_ = false;
+  data_ = buffer_;
 }
 
 bool TextWriter::create(const char* name) {
@@ -302,17 +373,17 @@ bool ReplacingFile::open(const std::string& target) {
   // Cut, so that a name near the longest a folder takes still has room for a temporary one.
   constexpr std::size_t kept_of_name = 200;
   std::string pattern = folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
+  // A file of that name keeps its mode; a symlink is replaced by a new file, which gets what
+  // the umask leaves of 0666 as it is created.
+  struct stat info;
+  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   hold_termination();
   holding_ = true;
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  const int fd = create_unique(pattern, replaces_file ? 0600 : 0666);
   if (fd < 0) return fail(errno);
   fd_ = fd;
   temporary_ = pattern;
-  // A file of that name keeps its mode; a symlink is replaced by a new file.
-  struct stat info;
-  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  const mode_t mode = replaces_file ? (info.st_mode & 07777) : new_file_mode();
-  if (::fchmod(fd_, mode) != 0) return fail(errno);
+  if (replaces_file && ::fchmod(fd_, info.st_mode & 07777) != 0) return fail(errno);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class TextReader {
   bool open(const char* name);
   // The path as it is: no '\\' taken for '/', no case ignored (for tools, not typed names).
   bool open_exact(const char* path);
+  // Reads `text` as the content of a file (it must outlive the reading).
+  void open_text(std::string_view text);
   // As fgets: at most size - 1 characters, stopping after a line end, which is kept.
   bool read_line(char* buffer, std::size_t size);
   void close();
@@ -32,12 +35,22 @@ class TextReader {
   int next_byte();
 
   int fd_ = -1;
+  bool text_open_ = false;
   bool ended_ = false;
+  // The size the file had when opened, and what was read of it: a short read that reaches
+  // that size is its end, with no further read to say so.
+  std::uint64_t size_ = 0, read_ = 0;
+  bool short_read_ = false;
   unsigned char buffer_[8192];
+  const unsigned char* data_ = buffer_;  // buffer_, or the text read
   std::size_t length_ = 0;
   std::size_t position_ = 0;
   int pending_ = -1;
 };
+
+// The whole of a regular file of at most `limit` bytes at a path as it is, opened as
+// TextReader opens it; false, leaving `text` empty, when it cannot be read or is larger.
+bool read_small_file(const char* path, std::size_t limit, std::string& text);
 
 // A file written whole or not at all. What is written goes to a temporary file in the
 // target's folder (".~NAME.XXXXXX": no listing or pattern of ours matches it), with the mode

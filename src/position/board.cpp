@@ -1,5 +1,7 @@
 #include "position/board.h"
 
+#include "display/gfx.h"
+#include "display/pieces.h"
 #include "position/square_drawing.h"
 
 namespace boardvue {
@@ -66,7 +68,14 @@ void place_start_position() {
 }
 
 void draw_all_pieces() {
-  for (std::int16_t s = 0; s < 64; ++s) draw_piece_at(s);
+  if (gfx_drawing()) {
+    for (std::int16_t s = 0; s < 64; ++s) draw_piece_at(s);
+  } else {
+    // Undrawn, a piece leaves only the pen and colour, which the last one sets.
+    std::int16_t s = 63;
+    while (s >= 0 && find_glyph_pair(board[s].piece) == nullptr) --s;
+    draw_piece_at(s);
+  }
   if (setup_state != 'n') return;
   for (int k = 0; k < officer_slots; ++k) {
     officer_square[k] = officer_start_square[k];

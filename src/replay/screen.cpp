@@ -48,9 +48,9 @@ void write_at(std::int16_t row, std::int16_t column, const char* text) {
   gfx_write_text(text);
 }
 
-void draw_opening_panel_row(std::int16_t row) {
+void draw_opening_panel_row(std::int16_t row, std::int16_t first_drawn) {
   const auto i = static_cast<std::int16_t>(row - panel_top_row);
-  draw_panel_row(row, i, row == panel_top_row ? highlight_colour : 15);
+  if (row >= first_drawn) draw_panel_row(row, i, row == panel_top_row ? highlight_colour : 15);
   if (i <= line_count) panel_last_line = i;
 }
 
@@ -82,8 +82,9 @@ void draw_screen() {
   panel_first_line = 0;
   current_line = 0;
   highlight_row = panel_top_row;
+  const std::int16_t first_drawn = first_row_to_draw(0);
   for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row)
-    draw_opening_panel_row(row);
+    draw_opening_panel_row(row, first_drawn);
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);

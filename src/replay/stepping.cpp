@@ -1,5 +1,6 @@
 #include "replay/stepping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +49,7 @@ void copy_game_line(std::int16_t line) {
 }
 
 void draw_panel() {
-  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) {
+  for (std::int16_t row = first_row_to_draw(panel_first_line); row <= panel_bottom_row; ++row) {
     const auto line = static_cast<std::int16_t>(panel_first_line + row - panel_top_row);
     draw_panel_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
   }
@@ -130,6 +131,13 @@ void take_back_entry() {
 
 }  // namespace
 
+std::int16_t first_row_to_draw(std::int16_t first_line) {
+  if (gfx_drawing()) return panel_top_row;
+  const int last_within = panel_top_row + line_count - first_line;
+  if (last_within < panel_top_row) return panel_top_row;
+  return static_cast<std::int16_t>(std::min<int>(last_within, panel_bottom_row));
+}
+
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
   gfx_set_text_cell(row, panel_column);
   gfx_set_text_colour(colour);
@@ -207,7 +215,9 @@ void step_back() {
 }
 
 void highlight_down() {
-  draw_panel_row(highlight_row, current_line, plain_colour);
+  // Undrawn, the row left behind formats nothing that the next row does not format anew.
+  const bool next_within = current_line + 1 >= 0 && current_line + 1 <= line_count;
+  if (gfx_drawing() || !next_within) draw_panel_row(highlight_row, current_line, plain_colour);
   ++highlight_row;
   ++current_line;
   draw_panel_row(highlight_row, current_line, highlight_colour);

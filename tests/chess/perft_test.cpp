@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chess/fen.h"
+#include "chess/movegen.h"
 #include "chess/perft.h"
 
 namespace boardvue::chess {
@@ -44,6 +45,45 @@ TEST(Perft, ShallowLevelsOfKiwipete) {
   EXPECT_EQ(perft(p, 1), 48u);
   EXPECT_EQ(perft(p, 2), 2039u);
   EXPECT_EQ(perft(Position::start(), 0), 1u);
+}
+
+// The shortcuts SAN takes list the same moves as the full list, in its order, at every node.
+void expect_shortcuts_agree(const Position& p, int depth) {
+  const MoveList all = legal_moves(p);
+  ASSERT_EQ(has_legal_move(p), !all.empty()) << to_fen(p);
+  for (const PieceType type : {PieceType::pawn, PieceType::knight, PieceType::bishop,
+                               PieceType::rook, PieceType::queen, PieceType::king}) {
+    for (int to = 0; to < 64; ++to) {
+      std::vector<std::string> wanted, got;
+      for (const Move& m : all) {
+        if (m.to == Sq::at_index(to) && p.at(m.from).type == type) {
+          wanted.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion));
+        }
+      }
+      for (const Move& m : legal_moves_to(p, type, Sq::at_index(to))) {
+        got.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion));
+      }
+      ASSERT_EQ(got, wanted) << to_fen(p);
+    }
+  }
+  if (depth == 0) return;
+  for (const Move& m : all) {
+    Position next = p;
+    next.play(m);
+    expect_shortcuts_agree(next, depth - 1);
+  }
+}
+
+TEST(Perft, ShortcutsAgreeWithTheFullList) {
+  for (const char* fen : {
+           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+           "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",   // stalemate
+           "3k4/3Q4/3K4/8/8/8/8/8 b - - 0 1",  // mate
+       }) {
+    expect_shortcuts_agree(parse_fen(fen).position, 1);
+  }
 }
 
 }  // namespace

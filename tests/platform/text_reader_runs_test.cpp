@@ -14,13 +14,26 @@ using boardvue::testing::ScratchDir;
 
 constexpr std::size_t buffer_size = 8192;
 
-std::vector<std::string> read_all(const std::filesystem::path& path, std::size_t size) {
-  TextReader reader;
-  if (!reader.open(path.c_str())) return {"<missing>"};
+std::vector<std::string> lines_of(TextReader& reader, std::size_t size) {
   std::vector<std::string> lines;
   std::vector<char> buffer(size);
   while (reader.read_line(buffer.data(), size)) lines.emplace_back(buffer.data());
   return lines;
+}
+
+std::vector<std::string> read_all(const std::filesystem::path& path, std::size_t size) {
+  TextReader reader;
+  if (!reader.open(path.c_str())) return {"<missing>"};
+  return lines_of(reader, size);
+}
+
+// The file read whole, then read from memory as the tools do.
+std::vector<std::string> read_in_memory(const std::filesystem::path& path, std::size_t size) {
+  std::string text;
+  if (!read_small_file(path.c_str(), 1 << 20, text)) return {"<not read>"};
+  TextReader reader;
+  reader.open_text(text);
+  return lines_of(reader, size);
 }
 
 TEST(TextReaderRuns, ReadAcrossTheBufferAsByteByByte) {
@@ -43,6 +56,24 @@ TEST(TextReaderRuns, ReadAcrossTheBufferAsByteByByte) {
   for (const Case& c : cases) {
     const auto path = dir.write("game.chx", c.content);
     EXPECT_EQ(read_all(path, c.size), c.lines) << c.what;
+    EXPECT_EQ(read_in_memory(path, c.size), c.lines) << c.what << ", in memory";
+  }
+}
+
+TEST(TextReaderRuns, ASmallFileIsReadWholeUpToTheLimit) {
+  ScratchDir dir;
+  const std::string content = std::string(3 * buffer_size, 'x') + "\n";
+  const auto path = dir.write("game.chx", content);
+  std::string text;
+  EXPECT_TRUE(read_small_file(path.c_str(), content.size(), text));
+  EXPECT_EQ(text, content);
+  EXPECT_FALSE(read_small_file(path.c_str(), content.size() - 1, text));
+  EXPECT_EQ(text, "");
+  // An empty file, a folder, a device and a missing file are left to the reader.
+  const auto empty = dir.write("empty.chx", "");
+  for (const std::string& name : {empty.string(), dir.path().string(), std::string("/dev/zero"),
+                                  (dir.path() / "missing.chx").string()}) {
+    EXPECT_FALSE(read_small_file(name.c_str(), 1 << 20, text)) << name;
   }
 }
 

@@ -112,6 +112,48 @@ TEST_F(ReplayTest, PanelScrollsElevenTimesEachWayForTwentyNineLines) {
   EXPECT_EQ(played_top, 1);
 }
 
+// What a step leaves for the steps after it, apart from the picture.
+std::string texts_left() {
+  std::string all = std::string(work_line) + "|" + move_text + "|" + panel_text + "|" +
+                    white_move_text + "|" + black_move_text + "|" + long_move + "|";
+  for (std::int16_t i = 0; i < played_count; ++i) all += std::string(played_moves[i].text) + ",";
+  for (const std::int16_t n : {current_line, panel_first_line, panel_last_line, panel_scroll_line,
+                               highlight_row, highlight_colour, error_code}) {
+    all += std::to_string(n) + " ";
+  }
+  return all + board_state() + error_flag + replay_stop;
+}
+
+// Replaying undrawn (as chxtool does) skips the panel rows and pieces whose texts are written
+// over: every step leaves what a drawn step leaves.
+TEST_F(ReplayTest, UndrawnStepsLeaveWhatDrawnStepsLeave) {
+  std::string long_game;
+  for (int i = 1; i <= 30; ++i)
+    long_game += std::to_string(i) + (i % 2 ? ". Nf3 Nf6\n" : ". Ng1 Ng8\n");
+  for (const std::string& content :
+       {std::string("1. e4 e5\n* a note\n2. Nf3 Nc6\n3. Bb5\n"), long_game,
+        std::string("1. e4 e5\n2. Qh5 Nc6\n3. Bc4 Nf6\n4. Qxf7#\n"),
+        std::string("1. e4 e5\n2. Ke3 Ke6\n3. Qh9 Nc6\n")}) {
+    SCOPED_TRACE(content);
+    std::vector<std::string> drawn, undrawn;
+    for (const bool drawing : {true, false}) {
+      gfx_set_drawing(drawing);
+      // Texts a new game does not reset, the same for both replays.
+      white_move_text[0] = black_move_text[0] = long_move[0] = '\0';
+      error_code = 0;
+      start(content);
+      std::vector<std::string>& left = drawing ? drawn : undrawn;
+      left.push_back(texts_left());
+      for (int i = 0; i < 70 && current_line < line_count && error_flag == 'n'; ++i) {
+        step_forward();
+        left.push_back(texts_left());
+      }
+      gfx_set_drawing(true);
+    }
+    EXPECT_EQ(undrawn, drawn);
+  }
+}
+
 TEST_F(ReplayTest, TwoOpeningCommentsCanBeSteppedOverAgain) {
   start("* one\n* two\n1. e4 e5\n");
   forward(2);
