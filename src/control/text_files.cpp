@@ -6,6 +6,7 @@
 #include "control/main_menu.h"
 #include "display/gfx.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 
 namespace boardvue {
@@ -53,7 +54,8 @@ void page_error_list() {
 void show_text_file(const SupportFile& file) {
   gfx_clear_screen();
   platform::TextReader reader;
-  if (!reader.open(file.name)) {
+  // The current directory first; an installed program then also tries its data folders.
+  if (!platform::open_support_file(reader, file.name)) {
     platform::console_write(file.missing_message);
     platform::console_write("... Please press ENTER to continue ...\n");
     platform::read_key();

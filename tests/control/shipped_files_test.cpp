@@ -224,9 +224,7 @@ TEST(ShippedFiles, StrayFilesInTheGameFolderAreNeitherInstalledNorCopied) {
   const std::set<std::string> expected(shipped.begin(), shipped.end());
 
   ScratchDir prefix;
-  const auto install = testing::run_command(
-      {BOARDVUE_CMAKE, "--install", BOARDVUE_BUILD_DIR, "--prefix", prefix.path().string()}, "",
-      prefix.path());
+  const auto install = testing::install_build(prefix.path());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(names_in(prefix.path() / "share" / "boardvue"), expected);
 

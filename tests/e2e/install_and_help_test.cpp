@@ -23,8 +23,8 @@ TEST(Help, ListsTheOptionsApartFromEveryVariableTheProgramReads) {
     const auto at = help.out.find(option);
     EXPECT_TRUE(at > options && at < environment) << option << " not under Options:\n" << help.out;
   }
-  for (const char* variable :
-       {"BOARDVUE_DISPLAY", "BOARDVUE_SNAPSHOT", "BOARDVUE_TERMINAL_GRAPHICS"}) {
+  for (const char* variable : {"BOARDVUE_DATA_DIR", "BOARDVUE_DISPLAY", "BOARDVUE_SNAPSHOT",
+                               "BOARDVUE_TERMINAL_GRAPHICS"}) {
     EXPECT_NE(help.out.find(variable, environment), std::string::npos) << variable;
   }
   std::istringstream lines(help.out);

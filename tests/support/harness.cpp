@@ -228,4 +228,9 @@ void copy_shipped_files(const std::filesystem::path& dir) {
   }
 }
 
+RunResult install_build(const std::filesystem::path& prefix) {
+  return run_command({BOARDVUE_CMAKE, "--install", BOARDVUE_BUILD_DIR, "--prefix", prefix.string()},
+                     "", prefix);
+}
+
 }  // namespace boardvue::testing

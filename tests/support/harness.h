@@ -97,4 +97,7 @@ std::vector<std::string> sample_games();
 // Copies what games/ ships into `dir`.
 void copy_shipped_files(const std::filesystem::path& dir);
 
+// Installs this build under `prefix` with cmake --install.
+RunResult install_build(const std::filesystem::path& prefix);
+
 }  // namespace boardvue::testing
