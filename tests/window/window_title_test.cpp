@@ -51,7 +51,7 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
   x.run({"xdotool", "type", "fool"});
   x.run({"xdotool", "key", "Return"});
-  EXPECT_EQ(wait_for_title(x, window, "BoardVue - fool.chx"), "BoardVue - fool.chx");
+  EXPECT_EQ(wait_for_title(x, window, "BoardVue \u2014 fool.chx \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu"), "BoardVue \u2014 fool.chx \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu");
   x.run({"xdotool", "key", "Escape"});
   EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
 

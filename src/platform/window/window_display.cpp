@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "platform/palette.h"
+#include "platform/utf8.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -73,6 +76,23 @@ int pass_over_late_wakeups(::Display* display, XErrorEvent* error) {
 void guard_x_errors() {
   static const bool guarded = (xlib_error_handler = XSetErrorHandler(pass_over_late_wakeups), true);
   (void)guarded;
+}
+
+// SDL hands a title to Xlib as text in the C library's locale, which the program leaves at "C",
+// so anything past ASCII would arrive garbled or not at all. Window managers read both names
+// as UTF-8 when they are of that type.
+void set_x11_title(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* display = info.info.x11.display;
+  const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+  for (const Atom name : {XInternAtom(display, "_NET_WM_NAME", False), Atom{XA_WM_NAME}}) {
+    XChangeProperty(display, info.info.x11.window, name, utf8_string, 8, PropModeReplace, bytes,
+                    static_cast<int>(title.size()));
+  }
+  XFlush(display);
 }
 
 }  // namespace
@@ -199,13 +219,14 @@ void WindowDisplay::present(const Framebuffer& screen) {
   render();
 }
 
-void WindowDisplay::set_title(std::string_view game_file) {
+void WindowDisplay::set_caption(std::string_view caption) {
   std::string title = program_name;
-  if (!game_file.empty()) {
-    title += " - ";
-    title += game_file;
+  if (!caption.empty()) {
+    title += " \u2014 ";
+    title += printable_utf8(caption);
   }
   SDL_SetWindowTitle(window_, title.c_str());
+  set_x11_title(window_, title);
 }
 
 bool WindowDisplay::wait_for_key() {
