@@ -138,18 +138,16 @@ void TerminalDisplay::append_caption(int columns, int rows, std::string& out) {
   caption_due_ = false;
   const int row = renderer_->rows_drawn();
   if (row >= rows || (caption_.empty() && !caption_shown_)) return;
-  // The cursor and colours are saved around it, so that the renderer's idea of them holds;
-  // without line wrap, wide characters cannot scroll the screen from the last row.
-  char move[32];
-  std::snprintf(move, sizeof move,
-                "\x1b"
-                "7\x1b[?7l\x1b[%d;1H\x1b[0;2m",
-                row + 1);
+  // The cursor and its colours are saved (ESC 7) and given back (ESC 8) around it, so that the
+  // renderer's idea of them holds; without line wrap, wide characters cannot scroll the screen
+  // from the last row.
+  char move[24];
+  std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
+  out += "\0337\x1b[?7l";
   out += move;
+  out += "\x1b[0;2m";
   out += first_characters(caption_, columns);
-  out +=
-      "\x1b[K\x1b[?7h\x1b"
-      "8";
+  out += "\x1b[K\x1b[?7h\0338";
   caption_shown_ = !caption_.empty();
 }
 
