@@ -78,13 +78,14 @@ void guard_x_errors() {
   (void)guarded;
 }
 
-// SDL hands a title to Xlib as text in the C library's locale, which the program leaves at "C",
-// so anything past ASCII would arrive garbled or not at all. Window managers read both names
-// as UTF-8 when they are of that type.
-void set_x11_title(SDL_Window* window, const std::string& title) {
+// SDL passes a title to Xlib as text in the C library's locale, which the program leaves at
+// "C": past ASCII the title arrives garbled, and SDL loses memory over it. So on X11 both names
+// are set here, as UTF-8, which window managers read when the names are of that type. False
+// when the window is not on X11.
+bool set_x11_title(SDL_Window* window, const std::string& title) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   ::Display* display = info.info.x11.display;
   const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
   const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
@@ -93,6 +94,7 @@ void set_x11_title(SDL_Window* window, const std::string& title) {
                     static_cast<int>(title.size()));
   }
   XFlush(display);
+  return true;
 }
 
 }  // namespace
@@ -225,8 +227,7 @@ void WindowDisplay::set_caption(std::string_view caption) {
     title += " \u2014 ";
     title += printable_utf8(caption);
   }
-  SDL_SetWindowTitle(window_, title.c_str());
-  set_x11_title(window_, title);
+  if (!set_x11_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool WindowDisplay::wait_for_key() {
