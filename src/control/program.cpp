@@ -3,7 +3,6 @@
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "gamefile/loader.h"
-#include "platform/display.h"
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
 
@@ -20,11 +19,9 @@ void run_program(int argc, char** argv) {
   for (;;) {
     load_game_file();
     if (game_loaded == 'y') {
-      platform::display().set_title(load_name);
       start_replay();
       replay_loop();
       leave_graphics();
-      platform::display().set_title("");
     }
     main_menu();
   }

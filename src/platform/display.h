@@ -29,8 +29,9 @@ class Device {
   virtual void leave_graphics() = 0;
   // The framebuffer may have changed; called before every key wait in graphics mode.
   virtual void present(const Framebuffer&) {}
-  // The game file being shown, for displays that can name it (a window title).
-  virtual void set_title(std::string_view) {}
+  // UTF-8 text about what is on screen (the game and its keys), for displays with room for
+  // it beside the PC screen: a window title, a terminal row below it. Empty: nothing.
+  virtual void set_caption(std::string_view) {}
 };
 
 // The display the program talks to; created on first use from BOARDVUE_DISPLAY.

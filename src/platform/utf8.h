@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace boardvue::platform {
 
 void append_utf8(std::string& out, char32_t code);
 // Byte 0 becomes a blank, as it shows on the PC screen.
 void append_cp437(std::string& out, unsigned char byte);
+// `text` as well-formed UTF-8 with no control characters: each of them, and each byte that
+// starts no well-formed sequence, becomes U+FFFD. Safe to send to a terminal or a window.
+std::string printable_utf8(std::string_view text);
 
 }  // namespace boardvue::platform

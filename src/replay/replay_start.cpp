@@ -1,12 +1,31 @@
 #include "replay/replay_start.h"
 
+#include <cstdio>
+
 #include "display/gfx.h"
+#include "gamefile/loader.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "position/board.h"
 #include "replay/key_loop.h"
 #include "replay/screen.h"
 
 namespace boardvue {
+
+char replay_caption[256];
+
+namespace {
+
+constexpr int longest_caption_name = 200;
+constexpr char dash[] = " \u2014 ";
+constexpr char replay_keys[] = "d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu";
+static_assert(longest_caption_name + sizeof dash + sizeof replay_keys <= sizeof replay_caption);
+
+void show_caption() {
+  platform::display().set_caption(replay_caption);
+}
+
+}  // namespace
 
 void enter_graphics() {
   if (gfx_enter_graphics() == 0) {
@@ -18,10 +37,15 @@ void enter_graphics() {
 void leave_graphics() {
   gfx_clear_screen();
   gfx_leave_graphics();
+  replay_caption[0] = '\0';
+  show_caption();
 }
 
 void start_replay() {
   enter_graphics();
+  std::snprintf(replay_caption, sizeof replay_caption, "%.*s%s%s", longest_caption_name, load_name,
+                dash, replay_keys);
+  show_caption();
   draw_screen();
   draw_all_pieces();
   start_played_moves();

@@ -3,12 +3,16 @@
 
 namespace boardvue {
 
+// What a display may show beside the replay screen: the game file as it was loaded and the
+// keys that step it; blank outside a replay. A longer name is cut to its first 200 bytes.
+extern char replay_caption[256];
+
 // Graphics mode on; without it the program says it needs a VGA adapter and ends, status 0.
 void enter_graphics();
-// The screen cleared, and the video mode the program started in back.
+// The screen cleared, the video mode the program started in back, and the caption gone.
 void leave_graphics();
 // Every replay starts so: graphics mode, the replay screen, every piece (seeding the officer
-// slots), and the played moves holding only the dummy entry.
+// slots), the played moves holding only the dummy entry, and the caption naming the game.
 void start_replay();
 
 }  // namespace boardvue

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -82,11 +83,14 @@ class TerminalDisplayTest : public ::testing::Test {
     output_.erase(before.size(), marker.size());
     return before;
   }
-  void forget_output() {
-    output();
+  // What output() gives, which is then forgotten.
+  std::string take_output() {
+    std::string out = output();
     std::lock_guard<std::mutex> lock(mutex_);
     output_.clear();
+    return out;
   }
+  void forget_output() { take_output(); }
   // Waits until what has arrived satisfies `done`; false after a minute.
   template <typename Done>
   bool wait_for_output(Done done) {
@@ -99,6 +103,12 @@ class TerminalDisplayTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
+  }
+  void set_size(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(slave_, TIOCSWINSZ, &size);
   }
   termios modes() const {
     termios now{};
@@ -196,16 +206,14 @@ TEST_F(TerminalDisplayTest, GraphicsAreDrawnOnTheAlternateScreen) {
 TEST_F(TerminalDisplayTest, AResizeDuringAKeyWaitRedrawsTheScreen) {
   watch_resizes();
   ASSERT_TRUE(display_->enter_graphics());
+  display_->set_caption("game.chx");
   Framebuffer frame;
   frame.put_char(1, 1, 'A', 15, 0);
   display_->present(frame);
   forget_output();
   std::optional<unsigned char> key;
   std::thread waiting([&] { key = display_->read_key(KeyRead::first); });
-  winsize size{};
-  size.ws_col = 90;
-  size.ws_row = 32;
-  ::ioctl(slave_, TIOCSWINSZ, &size);
+  set_size(90, 32);
   ::kill(::getpid(), SIGWINCH);
   // The key only once the redraw has begun, so that it cannot end the wait before the resize
   // is seen; the wait returns only after the whole redraw.
@@ -219,6 +227,82 @@ TEST_F(TerminalDisplayTest, AResizeDuringAKeyWaitRedrawsTheScreen) {
   testing::TerminalModel model(90, 32);
   model.apply(redrawn);
   EXPECT_EQ(model.at(0, 0).character, U'A');
+  EXPECT_EQ(model.text(30, 0, 10), "game.chx  ");
+}
+
+TEST_F(TerminalDisplayTest, TheCaptionShowsDimUnderTheScreenAndIsSentOnlyWhenItChanges) {
+  ASSERT_TRUE(display_->enter_graphics());
+  display_->set_caption("game.chx - d/\u2193 forward");
+  Framebuffer frame;
+  frame.put_char(2, 60, 'M', 2, 0);
+  display_->present(frame);
+  testing::TerminalModel model(100, 35);
+  model.apply(take_output());
+  EXPECT_EQ(model.text(30, 0, 13), "game.chx - d/");
+  EXPECT_EQ(model.at(30, 13), (testing::ModelCell{U'\u2193', -1, -1, true}));
+  EXPECT_EQ(model.text(30, 14, 12), " forward    ");
+  EXPECT_TRUE(model.at(30, 0).dim);
+  EXPECT_EQ(model.at(1, 59), (testing::ModelCell{U'M', 2, 0}));
+
+  display_->set_caption("game.chx - d/\u2193 forward");
+  display_->present(frame);
+  EXPECT_EQ(take_output(), "");
+
+  // A new caption replaces the old one whole, and its control characters are made harmless.
+  display_->set_caption("b\x1b[2J");
+  frame.put_char(2, 61, 'N', 2, 0);
+  display_->present(frame);
+  model.apply(take_output());
+  EXPECT_EQ(model.text(30, 0, 20), "b#[2J" + std::string(15, ' '));
+  EXPECT_EQ(model.at(1, 59).character, U'M');
+  EXPECT_EQ(model.unknown_sequences(), 0);
+
+  // The next frame goes on from the cursor and colours the caption found and gave back.
+  frame.put_char(2, 62, 'O', 2, 0);
+  display_->present(frame);
+  const std::string next = take_output();
+  model.apply(next);
+  EXPECT_EQ(next.find("[2J"), std::string::npos) << "the caption was sent again";
+  EXPECT_EQ(model.at(1, 60), (testing::ModelCell{U'N', 2, 0}));
+  EXPECT_EQ(model.at(1, 61), (testing::ModelCell{U'O', 2, 0}));
+  EXPECT_EQ(model.text(30, 0, 6), "b#[2J ");
+
+  // A new size clears the terminal, even before the resize signal is seen.
+  set_size(100, 36);
+  display_->present(frame);
+  testing::TerminalModel resized(100, 36);
+  resized.apply(take_output());
+  EXPECT_EQ(resized.text(30, 0, 6), "b#[2J ");
+}
+
+TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheFullSizeScreenOnly) {
+  struct Case {
+    int columns, rows;
+    bool shown;
+  };
+  // 70x40 has rows to spare, but a scaled screen's last row is its own.
+  const Case cases[] = {{100, 35, true}, {80, 31, true}, {80, 30, false}, {70, 40, false}};
+  const std::string long_caption(120, 'k');
+  for (const Case& size : cases) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    set_size(size.columns, size.rows);
+    ASSERT_TRUE(display_->enter_graphics());
+    display_->set_caption(long_caption);
+    Framebuffer frame;
+    frame.put_char(1, 1, 'A', 15, 0);
+    display_->present(frame);
+    const std::string out = take_output();
+    display_->leave_graphics();
+    forget_output();
+    // Cut to the width, so that it cannot wrap.
+    const auto ks = std::count(out.begin(), out.end(), 'k');
+    EXPECT_EQ(ks, size.shown ? size.columns : 0);
+    if (!size.shown) continue;
+    testing::TerminalModel model(size.columns, size.rows);
+    model.apply(out);
+    EXPECT_EQ(model.at(30, 0), (testing::ModelCell{U'k', -1, -1, true}));
+    EXPECT_EQ(model.at(0, 0).character, U'A');
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A small model of a terminal: applies what the renderer sends (cursor moves, colours, clear,
-// UTF-8 characters) to a grid of cells, so tests can look at what the user would see.
+// A small model of a terminal: applies what the renderer sends (cursor moves and their save and
+// restore, colours, dim, clears, UTF-8 characters) to a grid of cells, so tests can look at what
+// the user would see.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct ModelCell {
   char32_t character = U' ';
   // As the SGR sequence gave them: an ANSI or 256-colour index, or 0xRRGGBB; -1 for default.
   std::int64_t fg = -1, bg = -1;
+  bool dim = false;
   bool operator==(const ModelCell&) const = default;
 };
 
@@ -27,6 +29,13 @@ class TerminalModel {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         i = control_sequence(bytes, i + 2);
+      } else if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '7') {
+        saved_ = Cursor{row_, column_, fg_, bg_, dim_};
+        i += 2;
+      } else if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '8') {
+        row_ = saved_.row, column_ = saved_.column, fg_ = saved_.fg, bg_ = saved_.bg;
+        dim_ = saved_.dim;
+        i += 2;
       } else if (byte == '\r') {
         column_ = 0;
         ++i;
@@ -98,6 +107,11 @@ class TerminalModel {
       case 'J':
         if (params[0] == 2) clear();
         break;
+      case 'K':
+        for (int c = column_; params[0] == 0 && row_ < rows_ && c < columns_; ++c) {
+          cells_[row_ * columns_ + c] = ModelCell{U' ', -1, bg_};
+        }
+        break;
       case 'm':
         colours(params);
         break;
@@ -112,6 +126,9 @@ class TerminalModel {
       const int v = p[k];
       if (v == 0) {
         fg_ = bg_ = -1;
+        dim_ = false;
+      } else if (v == 2 || v == 22) {
+        dim_ = v == 2;
       } else if (v >= 30 && v <= 37) {
         fg_ = v - 30;
       } else if (v >= 90 && v <= 97) {
@@ -141,15 +158,24 @@ class TerminalModel {
     }
     if (row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_) {
       // A blank shows no foreground, whatever it was.
-      cells_[row_ * columns_ + column_] = ModelCell{code, code == U' ' ? -1 : fg_, bg_};
+      cells_[row_ * columns_ + column_] =
+          code == U' ' ? ModelCell{code, -1, bg_} : ModelCell{code, fg_, bg_, dim_};
     }
     ++column_;
     return i + length;
   }
 
+  struct Cursor {
+    int row = 0, column = 0;
+    std::int64_t fg = -1, bg = -1;
+    bool dim = false;
+  };
+
   int columns_, rows_;
   int row_ = 0, column_ = 0;
   std::int64_t fg_ = -1, bg_ = -1;
+  bool dim_ = false;
+  Cursor saved_;
   std::vector<ModelCell> cells_;
   int unknown_ = 0;
 };

@@ -45,13 +45,27 @@ bool have_tmux() {
   return std::system("tmux -V >/dev/null 2>&1") == 0;
 }
 
-// One tmux server of our own, with one 100x35 pane running `script`.
+// Line `index` (from 0) of a captured screen, without the blanks at its end.
+std::string line_of(const std::string& screen, int index) {
+  std::size_t start = 0;
+  for (int i = 0; i < index && start != std::string::npos; ++i) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return {};
+  std::string line = screen.substr(start, screen.find('\n', start) - start);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// One tmux server of our own, with one pane (100x35 unless asked) running `script`.
 class Pane {
  public:
-  explicit Pane(const fs::path& script) {
+  explicit Pane(const fs::path& script, int columns = 100, int rows = 35) {
     static int count = 0;
     socket_ = "boardvue-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-    tmux("-f /dev/null new-session -d -x 100 -y 35 'sh " + script.string() + "'");
+    tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " 'sh " + script.string() + "'");
   }
   ~Pane() { tmux("kill-server"); }
   Pane(const Pane&) = delete;
@@ -62,6 +76,8 @@ class Pane {
     tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
   std::string screen() { return tmux("capture-pane -p -N -t 0"); }
+  // The screen with its colours and attributes as escape sequences.
+  std::string styled_screen() { return tmux("capture-pane -p -e -t 0"); }
   std::string query(const std::string& format) {
     return tmux("display-message -p -t 0 '" + format + "'");
   }
@@ -117,6 +133,13 @@ class TerminalInTmux : public ::testing::Test {
 
   ScratchDir dir_;
 };
+
+// The keys line of a replay of opera.chx, and what only it shows.
+const std::string opera_keys =
+    "opera.chx \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu";
+constexpr char keys_text[] = "forward \u00b7 u/";
+// The last text of the menu, written before it waits for a line.
+constexpr char menu_prompt[] = "Command or game file:";
 
 TEST_F(TerminalInTmux, ReplaysAGameAndLeavesTheTerminalAsItWas) {
   Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx", "COLORTERM=truecolor"));
@@ -178,9 +201,64 @@ TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   pane.resize(100, 35);
   ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
   EXPECT_EQ(pane.screen().find("Enlarge"), std::string::npos);
+  EXPECT_TRUE(pane.shows(opera_keys)) << "the keys line is drawn again\n" << pane.screen();
   // Escape alone: followed at once by a letter it would be that letter with Alt.
   pane.keys("Escape");
   ASSERT_TRUE(pane.shows("M A I N   M E N U")) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+TEST_F(TerminalInTmux, TheKeysShowDimUnderTheScreenDuringAReplayOnly) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "'"));
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  EXPECT_EQ(pane.screen().find(keys_text), std::string::npos) << pane.screen();
+
+  pane.keys("o p e r a Enter");
+  ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
+  const std::string screen = pane.screen();
+  EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
+  EXPECT_EQ(line_of(screen, 30), opera_keys) << screen;
+  const std::string styled = line_of(pane.styled_screen(), 30);
+  EXPECT_EQ(styled.rfind("\x1b[2m", 0), 0u) << styled;
+
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  EXPECT_EQ(pane.screen().find(keys_text), std::string::npos) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+TEST_F(TerminalInTmux, AThirtyRowTerminalShowsNoKeysUntilItGrowsARow) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"), 80, 30);
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  pane.keys("Down Down");
+  // The second frame is written after the first whole, keys line and all.
+  ASSERT_TRUE(pane.shows(" Pe2-e4 ")) << pane.screen();
+  EXPECT_EQ(pane.screen().find(keys_text), std::string::npos) << pane.screen();
+
+  pane.resize(80, 31);
+  ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
+  EXPECT_EQ(line_of(pane.screen(), 30), opera_keys);
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+TEST_F(TerminalInTmux, AKeysLineWiderThanTheTerminalLeavesTheScreenInPlace) {
+  // Forty double-width characters fill the row before the keys begin.
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\u68cb";
+  fs::copy_file(dir_.path() / "opera.chx", dir_.path() / (wide + ".chx"));
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' '" + wide + ".chx'"), 80, 31);
+  ASSERT_TRUE(pane.shows(wide.substr(0, 30))) << pane.screen();
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  const std::string screen = pane.screen();
+  EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
+  EXPECT_EQ(line_of(screen, 30).rfind(wide.substr(0, 30), 0), 0u) << screen;
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
   pane.keys("q Enter");
   expect_terminal_restored(pane, "0");
 }

@@ -1,4 +1,4 @@
-// The window's title, which names the game while it is replayed.
+// The window's title, which names the game and its keys while it is replayed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,7 +51,9 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
   x.run({"xdotool", "type", "fool"});
   x.run({"xdotool", "key", "Return"});
-  EXPECT_EQ(wait_for_title(x, window, "BoardVue - fool.chx"), "BoardVue - fool.chx");
+  const std::string replaying =
+      "BoardVue \u2014 fool.chx \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu";
+  EXPECT_EQ(wait_for_title(x, window, replaying), replaying);
   x.run({"xdotool", "key", "Escape"});
   EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
 

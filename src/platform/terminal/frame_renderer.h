@@ -26,6 +26,8 @@ class FrameRenderer {
   virtual void forget_screen() = 0;
   // What to send before the screen is left.
   virtual void append_leave(std::string&) {}
+  // The terminal rows, from the top, that the last render took; those below are free.
+  virtual int rows_drawn() const = 0;
 };
 
 // One terminal cell per 8x16 text cell: text cells as their characters, the rest as chafa's
@@ -42,6 +44,8 @@ class SymbolRenderer : public FrameRenderer {
   void render(const Framebuffer& frame, int columns, int rows, int cell_pixel_width,
               int cell_pixel_height, std::string& out) override;
   void forget_screen() override;
+  // A scaled screen keeps its last row for the hint.
+  int rows_drawn() const override { return scaled_ ? rows_ : text_rows; }
 
   // What a cell of the terminal shows.
   struct Cell {
@@ -102,6 +106,7 @@ class ImageRenderer : public FrameRenderer {
               int cell_pixel_height, std::string& out) override;
   void forget_screen() override { shown_valid_ = false; }
   void append_leave(std::string& out) override;
+  int rows_drawn() const override { return geometry_[1]; }
 
  private:
   ChafaPixelMode pixel_mode_;

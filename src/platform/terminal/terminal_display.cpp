@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/terminal/colours.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/text_output.h"
+#include "platform/utf8.h"
 
 extern char** environ;
 
@@ -17,6 +19,16 @@ namespace {
 // Long enough for any escape sequence to arrive whole, short enough not to be felt.
 constexpr int escape_timeout_ms = 50;
 constexpr std::size_t longest_line = 255;
+
+// The first `count` characters of UTF-8 `text`.
+std::string_view first_characters(std::string_view text, int count) {
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const bool starts_character = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (starts_character && count-- == 0) break;
+  }
+  return text.substr(0, end);
+}
 
 }  // namespace
 
@@ -33,7 +45,7 @@ void TerminalDisplay::write_text(std::string_view text) {
   append_terminal_text(out, text);
   write_output(out);
   // Text over the graphics screen is gone with the next frame, which repaints everything.
-  if (graphics_) renderer_->forget_screen();
+  if (graphics_) forget_screen();
 }
 
 void TerminalDisplay::clear_text() {
@@ -72,7 +84,8 @@ bool TerminalDisplay::enter_graphics() {
     set_alternate_screen(true);
     write_output("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J");
     graphics_ = true;
-    renderer_->forget_screen();
+    forget_screen();
+    caption_shown_ = false;
     take_resize();
   }
   return true;
@@ -95,12 +108,47 @@ void TerminalDisplay::present(const Framebuffer& frame) {
   draw(frame);
 }
 
+void TerminalDisplay::set_caption(std::string_view caption) {
+  std::string printable = printable_utf8(caption);
+  if (printable == caption_) return;
+  caption_ = std::move(printable);
+  caption_due_ = true;
+}
+
+void TerminalDisplay::forget_screen() {
+  renderer_->forget_screen();
+  caption_due_ = true;
+}
+
 void TerminalDisplay::draw(const Framebuffer& frame) {
   const TerminalSize size = terminal_size();
   frame_bytes_.clear();
   renderer_->render(frame, size.columns, size.rows, size.cell_pixel_width, size.cell_pixel_height,
                     frame_bytes_);
+  // A new size has cleared the terminal.
+  if (size.columns != drawn_columns_ || size.rows != drawn_rows_) caption_due_ = true;
+  drawn_columns_ = size.columns;
+  drawn_rows_ = size.rows;
+  append_caption(size.columns, size.rows, frame_bytes_);
   write_output(frame_bytes_);
+}
+
+void TerminalDisplay::append_caption(int columns, int rows, std::string& out) {
+  if (!caption_due_) return;
+  caption_due_ = false;
+  const int row = renderer_->rows_drawn();
+  if (row >= rows || (caption_.empty() && !caption_shown_)) return;
+  // The cursor and its colours are saved (ESC 7) and given back (ESC 8) around it, so that the
+  // renderer's idea of them holds; without line wrap, wide characters cannot scroll the screen
+  // from the last row.
+  char move[24];
+  std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
+  out += "\0337\x1b[?7l";
+  out += move;
+  out += "\x1b[0;2m";
+  out += first_characters(caption_, columns);
+  out += "\x1b[K\x1b[?7h\0338";
+  caption_shown_ = !caption_.empty();
 }
 
 std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
@@ -110,7 +158,7 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
     if (decoder_.interrupted()) return std::nullopt;
     if (!decoder_.empty()) return decoder_.take();
     if (take_resize() && graphics_ && last_frame_) {
-      renderer_->forget_screen();
+      forget_screen();
       draw(*last_frame_);
     }
     int count = 0;

@@ -26,16 +26,25 @@ class TerminalDisplay : public Device {
   bool enter_graphics() override;
   void leave_graphics() override;
   void present(const Framebuffer& frame) override;
+  // Shown dim on the row under the graphics screen, where the terminal has one to spare.
+  void set_caption(std::string_view caption) override;
 
  private:
   std::optional<unsigned char> next_key(bool meta_digits);
+  // The terminal no longer shows what was drawn, caption included.
+  void forget_screen();
   void draw(const Framebuffer& frame);
+  void append_caption(int columns, int rows, std::string& out);
 
   std::unique_ptr<FrameRenderer> renderer_;
   KeyDecoder decoder_;
   bool graphics_ = false;
   const Framebuffer* last_frame_ = nullptr;
   std::string frame_bytes_;
+  std::string caption_;  // printable
+  bool caption_due_ = false;
+  bool caption_shown_ = false;  // the caption row may hold text
+  int drawn_columns_ = 0, drawn_rows_ = 0;
 };
 
 // The renderer BOARDVUE_TERMINAL_GRAPHICS (symbols, sixel or kitty) asks for, else the best

@@ -26,7 +26,8 @@ volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};
 
 constexpr char restore_main[] = "\x1b[0m\x1b[?25h";
-constexpr char restore_alternate[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Line wrap is off only while the caption row is written, but a signal may come then.
+constexpr char restore_alternate[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 void write_raw(const char* bytes, std::size_t length) {
   while (length > 0) {

@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "platform/palette.h"
+#include "platform/utf8.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -73,6 +76,25 @@ int pass_over_late_wakeups(::Display* display, XErrorEvent* error) {
 void guard_x_errors() {
   static const bool guarded = (xlib_error_handler = XSetErrorHandler(pass_over_late_wakeups), true);
   (void)guarded;
+}
+
+// SDL passes a title to Xlib as text in the C library's locale, which the program leaves at
+// "C": past ASCII the title arrives garbled, and SDL loses memory over it. So on X11 both names
+// are set here, as UTF-8, which window managers read when the names are of that type. False
+// when the window is not on X11.
+bool set_x11_title(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Display* display = info.info.x11.display;
+  const Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+  for (const Atom name : {XInternAtom(display, "_NET_WM_NAME", False), Atom{XA_WM_NAME}}) {
+    XChangeProperty(display, info.info.x11.window, name, utf8_string, 8, PropModeReplace, bytes,
+                    static_cast<int>(title.size()));
+  }
+  XFlush(display);
+  return true;
 }
 
 }  // namespace
@@ -199,13 +221,13 @@ void WindowDisplay::present(const Framebuffer& screen) {
   render();
 }
 
-void WindowDisplay::set_title(std::string_view game_file) {
+void WindowDisplay::set_caption(std::string_view caption) {
   std::string title = program_name;
-  if (!game_file.empty()) {
-    title += " - ";
-    title += game_file;
+  if (!caption.empty()) {
+    title += " \u2014 ";
+    title += printable_utf8(caption);
   }
-  SDL_SetWindowTitle(window_, title.c_str());
+  if (!set_x11_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool WindowDisplay::wait_for_key() {

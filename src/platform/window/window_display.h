@@ -32,7 +32,7 @@ class WindowDisplay : public Device {
   bool enter_graphics() override;
   void leave_graphics() override;
   void present(const Framebuffer& screen) override;
-  void set_title(std::string_view game_file) override;
+  void set_caption(std::string_view caption) override;
 
  private:
   // What a presented frame showed; a new frame is drawn only when this changes.
