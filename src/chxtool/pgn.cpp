@@ -12,8 +12,9 @@ namespace boardvue::chxtool {
 
 namespace {
 
+// As isspace() in the C locale, without its call for every byte.
 bool is_space(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -21,7 +22,21 @@ bool is_digit(char c) {
 
 // Characters that end a move token.
 bool is_delimiter(char c) {
-  return is_space(c) || std::string_view("{}();[]$*\"").find(c) != std::string_view::npos;
+  switch (c) {
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case ';':
+    case '[':
+    case ']':
+    case '$':
+    case '*':
+    case '"':
+      return true;
+    default:
+      return is_space(c);
+  }
 }
 
 std::string trimmed(std::string_view s) {
@@ -62,10 +77,7 @@ class Window {
   explicit Window(ByteSource& source) : source_(source) {}
 
   // Whether `count` bytes are there, reading them when needed.
-  bool has(std::size_t count) {
-    while (end_ - begin_ < count && !done_) fill(count);
-    return end_ - begin_ >= count;
-  }
+  bool has(std::size_t count) { return end_ - begin_ >= count || fill_to(count); }
   char at(std::size_t ahead) const { return buffer_[begin_ + ahead]; }
   char take() { return buffer_[begin_++]; }
   std::string_view held() const { return {buffer_.data() + begin_, end_ - begin_}; }
@@ -75,6 +87,12 @@ class Window {
   bool cut_short() const { return nul_ || error_ != 0; }
 
  private:
+  // Out of line, so that has() is inlined in the test of every byte.
+  [[gnu::noinline]] bool fill_to(std::size_t count) {
+    while (end_ - begin_ < count && !done_) fill(count);
+    return end_ - begin_ >= count;
+  }
+
   void fill(std::size_t count) {
     if (buffer_.size() < count + chunk) buffer_.resize(std::max(buffer_.size() * 2, count + chunk));
     if (end_ == buffer_.size()) {
