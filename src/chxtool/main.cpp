@@ -28,7 +28,7 @@ constexpr char overview[] =
     "    chxtool - carry chess games between .chx game files and PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--as STEM]\n"
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
@@ -49,7 +49,7 @@ constexpr char import_help[] =
     "    chxtool import - turn the games of a PGN file into .chx game files\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--as STEM]\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads every game of GAMES.pgn (- reads standard input): PGN as programs export\n"
@@ -60,9 +60,18 @@ constexpr char import_help[] =
     "    pair per line, each move written so that boardvue's decoder picks the right\n"
     "    piece. A game that Black begins starts with White's king null move K.\n"
     "\n"
-    "    The file is named after GAMES.pgn, numbered when it holds several games, in\n"
-    "    seven characters (so that the replay screen can export NAME.chz), and is\n"
-    "    replayed once written: only a game the replay follows move for move is kept.\n"
+    "    The file is named after GAMES.pgn (or STEM), numbered when it holds several\n"
+    "    games, in seven characters (so that the replay screen can export NAME.chz),\n"
+    "    and is replayed once written: only a game the replay follows move for move is\n"
+    "    kept. Seven digits number at most 9,999,999 games: a game past them is\n"
+    "    reported and not written.\n"
+    "\n"
+    "    The games are read one at a time, twice: once to count them (the names take\n"
+    "    the digits of the count), then to write them. Standard input or a pipe is\n"
+    "    first copied to an unlinked temporary file in $TMPDIR (or /tmp). A game of\n"
+    "    more than 1 MiB of text is reported and not written, and reading goes on at\n"
+    "    the next line that begins with [. An input with a NUL byte is not text:\n"
+    "    nothing is imported from it.\n"
     "\n"
     "    A game file cannot hold a second queen, a third rook or knight, a second\n"
     "    bishop on one square colour, the castling rights of a FEN, its en passant\n"
@@ -74,6 +83,10 @@ constexpr char import_help[] =
     "               current directory\n"
     "    --force    replace game files that exist; without it they are kept and the\n"
     "               game is reported\n"
+    "    --as STEM  name the game files after STEM instead of GAMES.pgn: letters,\n"
+    "               digits, _ and -, short enough to leave room for the numbers (at\n"
+    "               most 7 characters with one game, 5 with up to 99, 4 with 999...);\n"
+    "               a second archive then goes beside a first in one DIR\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written, 1 when any was not, 2 for bad usage.\n";
@@ -149,15 +162,15 @@ constexpr char render_help[] =
 struct Command {
   const char* name;
   const char* help;
-  bool takes_out, takes_force, takes_ply, takes_list;
+  bool takes_out, takes_force, takes_ply, takes_list, takes_as;
   int (*run)(const Arguments&);
 };
 
 const Command commands[] = {
-    {"import", import_help, true, true, false, false, boardvue::chxtool::run_import},
-    {"export", export_help, true, true, false, true, boardvue::chxtool::run_export},
-    {"check", check_help, false, false, false, true, boardvue::chxtool::run_check},
-    {"render", render_help, true, false, true, false, boardvue::chxtool::run_render},
+    {"import", import_help, true, true, false, false, true, boardvue::chxtool::run_import},
+    {"export", export_help, true, true, false, true, false, boardvue::chxtool::run_export},
+    {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
+    {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -209,6 +222,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.out = words[++i];
     } else if (w == "--force" && c.takes_force) {
       args.force = true;
+    } else if (w == "--as" && c.takes_as) {
+      if (!has_value || words[i + 1].empty()) return usage_error(c.name, "--as needs a stem");
+      args.stem = words[++i];
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
       const std::string& list = words[++i];

@@ -119,7 +119,9 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
   dir.write("out/ONE.CHX", "kept\n");
   const auto refused = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("out/ONE.CHX exists (--force replaces it)"), std::string::npos)
+  EXPECT_NE(refused.err.find(
+                "out/ONE.CHX exists (--force replaces it; --as STEM names the games otherwise)"),
+            std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
   // The file of that name in another case is replaced under its own name, not given a twin.
