@@ -349,7 +349,7 @@ class CopyingSource : public ByteSource {
 // the copy is read the second time.
 class Input {
  public:
-  explicit Input(int fd) : fd_(fd), file_(fd), copy_(file_), copied_(-1) {
+  explicit Input(int fd) : fd_(fd), file_(fd), copy_(file_), again_(-1) {
     struct stat s;
     start_ = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
   }
@@ -365,16 +365,16 @@ class Input {
   std::string rewind() {
     const int fd = start_ >= 0 ? fd_ : copy_.fd();
     if (::lseek(fd, start_ >= 0 ? start_ : 0, SEEK_SET) < 0) return std::strerror(errno);
-    copied_ = FdSource(fd);
+    again_ = FdSource(fd);
     return "";
   }
-  ByteSource& second() { return copied_; }
+  ByteSource& second() { return again_; }
 
  private:
   int fd_;
   FdSource file_;
   CopyingSource copy_;
-  FdSource copied_;
+  FdSource again_;
   off_t start_;
 };
 
