@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tool.h"
 
@@ -50,32 +51,34 @@ Peak import_peak(const std::string& pgn, const std::filesystem::path& dir) {
   return got ? Peak{static_cast<int>(result[0]), result[1]} : Peak{};
 }
 
-std::string one_long_game() {
+// Written a piece at a time: this process stays small too, for a child's peak counts the
+// pages of the process that starts it.
+void write_long_game(const std::filesystem::path& pgn) {
   const std::string moves = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 ";
-  std::string text = "[Event \"Long\"]\n[White \"One\"]\n";
-  text.reserve(input_size + moves.size());
-  while (text.size() < input_size) text += moves;
-  return text + "*\n";
+  std::ofstream out(pgn);
+  out << "[Event \"Long\"]\n[White \"One\"]\n";
+  for (std::size_t size = 0; size < input_size; size += moves.size()) out << moves;
+  out << "*\n";
 }
 
-// Games of about a kilobyte; all but one in a thousand break at their first move.
-std::string many_games(int& count) {
+// Games of about a kilobyte; all but one in a thousand break at their first move. Gives their
+// number.
+int write_many_games(const std::filesystem::path& pgn) {
   const std::string comment = "{" + std::string(900, 'c') + "}\n";
-  std::string text;
-  text.reserve(input_size + 2000);
-  for (count = 1; text.size() < input_size; ++count) {
-    text += "[Event \"Many\"]\n[White \"W" + std::to_string(count) + "\"]\n" + comment +
-            (count % 1000 == 0 ? "1. e4 e5 *\n\n" : "1. e5 *\n\n");
+  std::ofstream out(pgn);
+  int count = 0;
+  for (std::size_t size = 0; size < input_size; size += comment.size() + 40) {
+    ++count;
+    out << "[Event \"Many\"]\n[White \"W" << count << "\"]\n"
+        << comment << (count % 1000 == 0 ? "1. e4 e5 *\n\n" : "1. e5 *\n\n");
   }
-  --count;
-  return text;
+  return count;
 }
 
 TEST(ImportMemory, StaysFlatWhateverTheInput) {
   ScratchDir dir;
-  int count = 0;
-  dir.write("long.pgn", one_long_game());
-  dir.write("many.pgn", many_games(count));
+  write_long_game(dir.path() / "long.pgn");
+  const int count = write_many_games(dir.path() / "many.pgn");
   const struct {
     const char* pgn;
     std::string said;  // the end of standard error, without commas
