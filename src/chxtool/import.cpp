@@ -550,39 +550,26 @@ std::string game_file_base(std::string_view pgn_path, int number, int count) {
   return numbered_file_base(pgn_stem(pgn_path), number, count);
 }
 
-int run_import(const Arguments& args) {
-  const auto usage = [](const std::string& what) {
-    std::cerr << "chxtool import: " << what << " (see chxtool import --help)\n";
-    return exit_usage;
-  };
-  if (args.files.size() != 1) return usage("name one PGN file");
-  if (!args.stem.empty() && !stem_problem(args.stem, 1).empty()) {
-    return usage("--as " + args.stem + ": " + stem_problem(args.stem, 1));
-  }
-  const std::string& source = args.files.front();
-  const auto unreadable = [&](const std::string& why) {
-    std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
-    return exit_failed;
-  };
-  int fd = -1;
-  if (const std::string why = open_input(source, fd); !why.empty()) return unreadable(why);
-  Input input(fd);
-  std::string why;
-  const int count = count_games(input, why);
-  if (!why.empty()) return unreadable(why);
-  if (count == 0) {
-    std::cerr << source << ": no game in it\n";
-    return exit_failed;
-  }
-  if (!args.stem.empty() && !stem_problem(args.stem, count).empty()) {
-    return usage("--as " + args.stem + ": " + stem_problem(args.stem, count));
-  }
+namespace {
+
+int usage_error(const std::string& what) {
+  std::cerr << "chxtool import: " << what << " (see chxtool import --help)\n";
+  return exit_usage;
+}
+
+int unreadable(const std::string& source, const std::string& why) {
+  std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
+  return exit_failed;
+}
+
+// The second reading: the `count` games the first one found, written in turn.
+int import_games(const std::string& source, Input& input, int count, const Arguments& args) {
   OutputFolder folder(args.out);
   if (!folder.error().empty()) {
     std::cerr << "chxtool import: cannot write to " << folder.error() << "\n";
     return exit_failed;
   }
-  if (why = input.rewind(); !why.empty()) return unreadable(why);
+  if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
   gfx_set_drawing(false);  // the replay that checks each file needs no pictures
   PgnReader reader(input.second());
   Tally tally("game", "written", "refused");
@@ -590,13 +577,37 @@ int run_import(const Arguments& args) {
   for (PgnGame game; done < count && reader.next(game); ++done) {
     tally.count(import_game(source, game, count, args, folder));
   }
-  why = stopped_early(reader);
-  if (done < count) {
-    tally.finish();
-    return unreadable(why.empty() ? "it changed while it was read" : why);
-  }
   tally.finish();
+  if (done < count) {
+    const std::string why = stopped_early(reader);
+    return unreadable(source, why.empty() ? "it changed while it was read" : why);
+  }
   return tally.all_good() ? exit_ok : exit_failed;
+}
+
+}  // namespace
+
+int run_import(const Arguments& args) {
+  if (args.files.size() != 1) return usage_error("name one PGN file");
+  const std::string& stem = args.stem;
+  if (!stem.empty() && !stem_problem(stem, 1).empty()) {
+    return usage_error("--as " + stem + ": " + stem_problem(stem, 1));
+  }
+  const std::string& source = args.files.front();
+  int fd = -1;
+  if (const std::string why = open_input(source, fd); !why.empty()) return unreadable(source, why);
+  Input input(fd);
+  std::string why;
+  const int count = count_games(input, why);
+  if (!why.empty()) return unreadable(source, why);
+  if (count == 0) {
+    std::cerr << source << ": no game in it\n";
+    return exit_failed;
+  }
+  if (!stem.empty() && !stem_problem(stem, count).empty()) {
+    return usage_error("--as " + stem + ": " + stem_problem(stem, count));
+  }
+  return import_games(source, input, count, args);
 }
 
 }  // namespace boardvue::chxtool
