@@ -1,8 +1,9 @@
 // The commands of chxtool, each given its parsed command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace boardvue::chxtool {
@@ -13,7 +14,8 @@ inline constexpr int exit_usage = 2;
 
 struct Arguments {
   std::vector<std::string> files;
-  std::string out;  // -o
+  std::string out;   // -o
+  std::string stem;  // --as
   bool force = false;
   bool partial = false;  // import: write what fits of a game the format cannot hold
   int ply = -1;          // --ply; -1: the last
@@ -41,6 +43,7 @@ class Tally {
 
 // The names in an output folder, read once and compared without case, as the program opens
 // game files; what a run writes is added, with the input it came from. Made, when missing.
+// A name costs little more than its characters: a run may write millions.
 class OutputFolder {
  public:
   explicit OutputFolder(const std::string& dir);       // "": the current folder
@@ -53,11 +56,19 @@ class OutputFolder {
   void wrote(const std::string& name, const std::string& input);
 
  private:
-  struct Entry {
-    std::string on_disk, input;
+  struct Slot {
+    std::uint64_t at = 0;     // 1 + where the name begins in names_; 0: a free slot
+    std::uint32_t input = 0;  // 1 + its place in inputs_; 0: none
   };
+  std::size_t slot_of(std::string_view name) const;  // its slot, or the free one it would take
+  Slot& add(std::string_view name);
+  std::string_view name_at(const Slot& slot) const;
+
   std::string dir_, error_;
-  std::unordered_map<std::string, Entry> names_;  // by the name in lower case
+  std::string names_;        // as they are on disk, each ended by '\0'
+  std::vector<Slot> slots_;  // open addressing, by the hash of the name in lower case
+  std::size_t used_ = 0;
+  std::vector<std::string> inputs_;
 };
 
 int run_import(const Arguments& args);

@@ -1,11 +1,14 @@
 #include "chxtool/import.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -363,21 +366,121 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
   return "";
 }
 
-// The whole input, or why it cannot be read ("-" is standard input).
-std::string read_input(const std::string& path, std::string& text) {
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  char buffer[1 << 16];
-  std::string why;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) why = std::strerror(errno);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+// What a source gives, also copied into an unlinked temporary file in $TMPDIR or /tmp, made
+// when the first bytes come.
+class CopyingSource : public ByteSource {
+ public:
+  explicit CopyingSource(ByteSource& from) : from_(from) {}
+  ~CopyingSource() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return why;
+  CopyingSource(const CopyingSource&) = delete;
+  CopyingSource& operator=(const CopyingSource&) = delete;
+
+  long read(char* into, std::size_t size) override {
+    const long got = from_.read(into, size);
+    if (got > 0 && !copy(into, static_cast<std::size_t>(got))) return -1;
+    return got;
+  }
+  int fd() const { return fd_; }
+  const std::string& problem() const { return problem_; }  // why the copy could not be made
+
+ private:
+  bool copy(const char* bytes, std::size_t size) {
+    if (fd_ < 0 && !make()) return false;
+    while (size > 0) {
+      const ssize_t put = ::write(fd_, bytes, size);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return failed("cannot write a temporary copy in " + dir_);
+      bytes += put;
+      size -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  bool make() {
+    const char* tmp = std::getenv("TMPDIR");
+    dir_ = tmp && *tmp ? tmp : "/tmp";
+    std::string name = dir_ + "/chxtool-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return failed("cannot make a temporary copy in " + dir_);
+    ::unlink(name.c_str());
+    return true;
+  }
+
+  bool failed(const std::string& what) {
+    const int error = errno;
+    problem_ = what + ": " + std::strerror(error);
+    errno = error;
+    return false;
+  }
+
+  ByteSource& from_;
+  int fd_ = -1;
+  std::string dir_, problem_;
+};
+
+// The PGN input, read twice: first to count its games (the names take the digits of the
+// count), then to import them. A regular file is read again from where it began; anything
+// else (standard input from a pipe or a terminal, a device) is copied while it is counted, and
+// the copy is read the second time.
+class Input {
+ public:
+  explicit Input(int fd) : fd_(fd), file_(fd), copy_(file_), again_(-1) {
+    struct stat s;
+    start_ = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+  }
+  ~Input() {
+    if (fd_ != STDIN_FILENO) ::close(fd_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  ByteSource& first() { return start_ >= 0 ? static_cast<ByteSource&>(file_) : copy_; }
+  const std::string& problem() const { return copy_.problem(); }
+  // Back to the start for the second reading: "", or why it cannot.
+  std::string rewind() {
+    const int fd = start_ >= 0 ? fd_ : copy_.fd();
+    if (::lseek(fd, start_ >= 0 ? start_ : 0, SEEK_SET) < 0) return std::strerror(errno);
+    again_ = FdSource(fd);
+    return "";
+  }
+  ByteSource& second() { return again_; }
+
+ private:
+  int fd_;
+  FdSource file_;
+  CopyingSource copy_;
+  FdSource again_;
+  off_t start_;
+};
+
+// The input open for reading ("-" is standard input), or why it cannot be.
+std::string open_input(const std::string& path, int& fd) {
+  fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd < 0 ? std::strerror(errno) : "";
+}
+
+// Why a reader stopped before the end of its input, or "".
+std::string stopped_early(const PgnReader& reader) {
+  switch (reader.end()) {
+    case PgnReader::End::not_text:
+      return "a NUL byte at line " + std::to_string(reader.line()) + ": it is not a text file";
+    case PgnReader::End::unreadable:
+      return std::strerror(reader.error());
+    case PgnReader::End::input:
+      break;
+  }
+  return "";
+}
+
+// How many games the first reading finds, and why it could not read them all, if so.
+int count_games(Input& input, std::string& why) {
+  PgnReader reader(input.first());
+  int count = 0;
+  for (PgnGame game; reader.next(game);) count += count < INT_MAX ? 1 : 0;
+  why = input.problem().empty() ? stopped_early(reader) : input.problem();
+  return count;
 }
 
 std::string game_name(const PgnGame& g) {
@@ -386,18 +489,53 @@ std::string game_name(const PgnGame& g) {
   return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
 }
 
-// False when the game could not be imported; the reason is on standard error.
+bool stem_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// The characters of `text` that a stem keeps, in lower case.
+std::string stem_of(std::string_view text) {
+  std::string stem;
+  for (char c : text) {
+    if (stem_character(lower(c))) stem += lower(c);
+  }
+  return stem;
+}
+
+// How many digits the numbers of `count` games take.
+std::size_t number_digits(int count) {
+  return std::max<std::size_t>(2, std::to_string(std::min(count, max_named_games)).size());
+}
+
+// The stem of the game files' names: --as, else the PGN file's.
+std::string names_stem(const std::string& source, const Arguments& args) {
+  if (args.stem.empty()) return pgn_stem(source);
+  return stem_of(args.stem);
+}
+
+}  // namespace
+
 bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args,
                  OutputFolder& folder) {
   const auto report = [&](const std::string& what) {
-    std::cerr << source << ": " << game_name(game) << ": " << what << "\n";
+    // In one piece: standard error writes at once what it is given, and an archive may
+    // refuse a million games.
+    std::cerr << source + ": " + game_name(game) + ": " + what + "\n";
     return false;
   };
+  const std::string base = numbered_file_base(names_stem(source, args), game.number, count);
+  if (base.empty()) return report("not written: one import names at most 9,999,999 games");
   const ComposedGame composed = compose_game_file(game, args.partial);
   if (!composed.ok && !composed.partial) return report(composed.problem);
-  const std::string name = game_file_base(source, game.number, count) + ".chx";
+  const std::string name = base + ".chx";
   const std::string path = folder.path_for(name);
-  if (!args.force && folder.exists(name)) return report(path + " exists (--force replaces it)");
+  if (!args.force && folder.exists(name)) {
+    return report(path + " exists (--force replaces it; --as STEM names the games otherwise)");
+  }
   // The file is replayed before it takes the place of anything: what does not replay as
   // meant is never written.
   platform::ReplacingFile file;
@@ -412,8 +550,6 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   if (composed.partial) return report(composed.problem + "; written in part to " + path);
   return true;
 }
-
-}  // namespace
 
 ComposedGame compose_game_file(const PgnGame& game, bool partial) {
   return Composer(game, partial).compose();
@@ -472,52 +608,93 @@ std::string game_title(const PgnGame& game) {
   return players(surname(w), surname(b), room) + year;
 }
 
-std::string game_file_base(std::string_view pgn_path, int number, int count) {
-  std::string stem;
-  for (char c : std::filesystem::path(pgn_path).stem().string()) {
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_' ||
-        lower == '-') {
-      stem += lower;
-    }
-  }
-  if (stem.empty() || pgn_path == "-") stem = "game";
-  if (count <= 1) return stem.substr(0, base_limit);
-  const std::size_t digits = std::max<std::size_t>(2, std::to_string(count).size());
-  std::string n = std::to_string(number);
-  n.insert(0, digits > n.size() ? digits - n.size() : 0, '0');
-  return stem.substr(0, base_limit > digits ? base_limit - digits : 0) + n;
+std::string pgn_stem(std::string_view pgn_path) {
+  const std::string stem = stem_of(std::filesystem::path(pgn_path).stem().string());
+  return stem.empty() || pgn_path == "-" ? "game" : stem;
 }
 
-int run_import(const Arguments& args) {
-  if (args.files.size() != 1) {
-    std::cerr << "chxtool import: name one PGN file (see chxtool import --help)\n";
-    return exit_usage;
+std::string stem_problem(std::string_view stem, int count) {
+  if (stem.empty() || stem_of(stem).size() != stem.size()) {
+    return "a stem is made of letters, digits, _ and -";
   }
-  const std::string& source = args.files.front();
-  std::string text;
-  if (const std::string why = read_input(source, text); !why.empty()) {
-    std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
-    return exit_failed;
-  }
+  const std::size_t room = count <= 1 ? base_limit : base_limit - number_digits(count);
+  if (stem.size() <= room) return "";
+  if (count <= 1) return "a stem has at most 7 characters";
+  return "the numbers of " + std::to_string(count) + " games leave room for " +
+         (room == 0 ? "no stem" : "a stem of at most " + std::to_string(room) + " characters");
+}
+
+std::string numbered_file_base(const std::string& stem, int number, int count) {
+  if (number > max_named_games) return "";
+  if (count <= 1) return stem.substr(0, base_limit);
+  const std::size_t digits = number_digits(count);
+  std::string n = std::to_string(number);
+  n.insert(0, digits > n.size() ? digits - n.size() : 0, '0');
+  return stem.substr(0, base_limit - digits) + n;
+}
+
+std::string game_file_base(std::string_view pgn_path, int number, int count) {
+  return numbered_file_base(pgn_stem(pgn_path), number, count);
+}
+
+namespace {
+
+int usage_error(const std::string& what) {
+  std::cerr << "chxtool import: " << what << " (see chxtool import --help)\n";
+  return exit_usage;
+}
+
+int unreadable(const std::string& source, const std::string& why) {
+  std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
+  return exit_failed;
+}
+
+// The second reading: the `count` games the first one found, written in turn.
+int import_games(const std::string& source, Input& input, int count, const Arguments& args) {
   OutputFolder folder(args.out);
   if (!folder.error().empty()) {
     std::cerr << "chxtool import: cannot write to " << folder.error() << "\n";
     return exit_failed;
   }
+  if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
   gfx_set_drawing(false);  // the replay that checks each file needs no pictures
-  const std::vector<PgnGame> games = read_pgn(text);
+  PgnReader reader(input.second());
   Tally tally("game", "written", "refused");
-  for (const PgnGame& game : games) {
-    const int count = static_cast<int>(games.size());
+  int done = 0;
+  for (PgnGame game; done < count && reader.next(game); ++done) {
     tally.count(import_game(source, game, count, args, folder));
   }
-  if (games.empty()) {
+  tally.finish();
+  if (done < count) {
+    const std::string why = stopped_early(reader);
+    return unreadable(source, why.empty() ? "it changed while it was read" : why);
+  }
+  return tally.all_good() ? exit_ok : exit_failed;
+}
+
+}  // namespace
+
+int run_import(const Arguments& args) {
+  if (args.files.size() != 1) return usage_error("name one PGN file");
+  const std::string& stem = args.stem;
+  if (!stem.empty() && !stem_problem(stem, 1).empty()) {
+    return usage_error("--as " + stem + ": " + stem_problem(stem, 1));
+  }
+  const std::string& source = args.files.front();
+  int fd = -1;
+  if (const std::string why = open_input(source, fd); !why.empty()) return unreadable(source, why);
+  Input input(fd);
+  std::string why;
+  const int count = count_games(input, why);
+  if (!why.empty()) return unreadable(source, why);
+  if (count == 0) {
     std::cerr << source << ": no game in it\n";
     return exit_failed;
   }
-  tally.finish();
-  return tally.all_good() ? exit_ok : exit_failed;
+  if (!stem.empty() && !stem_problem(stem, count).empty()) {
+    return usage_error("--as " + stem + ": " + stem_problem(stem, count));
+  }
+  return import_games(source, input, count, args);
 }
 
 }  // namespace boardvue::chxtool

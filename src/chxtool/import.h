@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chxtool/commands.h"
 #include "chxtool/pgn.h"
 
 namespace boardvue::chxtool {
@@ -27,7 +28,23 @@ std::string game_title(const PgnGame& game);
 // Plain ASCII for the replay screen: accented Latin letters lose their accents.
 std::string ascii_text(std::string_view utf8);
 // Base name of the game file: the PGN file's name, numbered when it holds several games.
-// Seven characters at most, so that the replay screen can still export to NAME.chz.
+// Seven characters at most, so that the replay screen can still export to NAME.chz: seven
+// digits name at most 9,999,999 games, and a game numbered past them has no name ("").
+inline constexpr int max_named_games = 9'999'999;
 std::string game_file_base(std::string_view pgn_path, int number, int count);
+// The same from a stem (of letters in lower case, digits, _ and -), cut to leave room for
+// the number.
+std::string numbered_file_base(const std::string& stem, int number, int count);
+// The stem of the PGN file's name: its letters in lower case, its digits, _ and -; "game"
+// when that leaves nothing, and for standard input.
+std::string pgn_stem(std::string_view pgn_path);
+// Why `stem` (as --as gives it) cannot name `count` games uncut, or "".
+std::string stem_problem(std::string_view stem, int count);
+
+// Writes game `game.number` of the `count` that `source` holds into `folder`, once its
+// replay follows it move for move; false when it is not written, with the reason on standard
+// error.
+bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args,
+                 OutputFolder& folder);
 
 }  // namespace boardvue::chxtool

@@ -28,7 +28,7 @@ constexpr char overview[] =
     "    chxtool - carry chess games between .chx game files and PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
@@ -49,7 +49,7 @@ constexpr char import_help[] =
     "    chxtool import - turn the games of a PGN file into .chx game files\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial]\n"
+    "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads every game of GAMES.pgn (- reads standard input): PGN as programs export\n"
@@ -63,9 +63,19 @@ constexpr char import_help[] =
     "    every comment the panel cannot show whole, rides along in title lines that\n"
     "    begin with >; (the replay shows none of them), so that export gives them back.\n"
     "\n"
-    "    The file is named after GAMES.pgn, numbered when it holds several games, in\n"
-    "    seven characters (so that the replay screen can export NAME.chz), and is\n"
-    "    replayed once written: only a game the replay follows move for move is kept.\n"
+    "    The file is named after GAMES.pgn (or STEM), numbered when it holds several\n"
+    "    games, in seven characters (so that the replay screen can export NAME.chz),\n"
+    "    and is replayed once written: only a game the replay follows move for move is\n"
+    "    kept. The number takes the digits of the count of games, and the stem is cut\n"
+    "    to leave room for it: from 1,000,000 games on a name is its number alone, and\n"
+    "    a game past the 9,999,999th is reported and not written.\n"
+    "\n"
+    "    The games are read one at a time, twice: once to count them, then to write\n"
+    "    them. An input that is not a regular file (a pipe, a terminal) is copied\n"
+    "    while it is counted to an unlinked temporary file in $TMPDIR (or /tmp),\n"
+    "    which is read the second time. A game of more than 1 MiB of text is\n"
+    "    reported and not written, and reading goes on at the next line that begins\n"
+    "    with [. An input with a NUL byte is not text: nothing is imported from it.\n"
     "\n"
     "    A game file cannot hold a second queen, a third rook or knight, a second\n"
     "    bishop on one square colour, an en passant capture as a FEN's first move, or\n"
@@ -79,6 +89,11 @@ constexpr char import_help[] =
     "               game is reported\n"
     "    --partial  write a game the format cannot hold up to the move it cannot,\n"
     "               ending in a comment that says where and why it stops\n"
+    "    --as STEM  name the game files after STEM instead of GAMES.pgn, to put a\n"
+    "               second archive beside a first in one DIR: letters, digits, _\n"
+    "               and -, short enough to stay whole beside the numbers (7\n"
+    "               characters for one game, 5 for up to 99 games, 4 for up to\n"
+    "               999, and so on)\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written, 1 when any was not, 2 for bad usage.\n";
@@ -154,15 +169,15 @@ constexpr char render_help[] =
 struct Command {
   const char* name;
   const char* help;
-  bool takes_out, takes_force, takes_ply, takes_list;
+  bool takes_out, takes_force, takes_ply, takes_list, takes_as;
   int (*run)(const Arguments&);
 };
 
 const Command commands[] = {
-    {"import", import_help, true, true, false, false, boardvue::chxtool::run_import},
-    {"export", export_help, true, true, false, true, boardvue::chxtool::run_export},
-    {"check", check_help, false, false, false, true, boardvue::chxtool::run_check},
-    {"render", render_help, true, false, true, false, boardvue::chxtool::run_render},
+    {"import", import_help, true, true, false, false, true, boardvue::chxtool::run_import},
+    {"export", export_help, true, true, false, true, false, boardvue::chxtool::run_export},
+    {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
+    {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -216,6 +231,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.force = true;
     } else if (w == "--partial" && c.run == boardvue::chxtool::run_import) {
       args.partial = true;
+    } else if (w == "--as" && c.takes_as) {
+      if (!has_value || words[i + 1].empty()) return usage_error(c.name, "--as needs a stem");
+      args.stem = words[++i];
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
       const std::string& list = words[++i];

@@ -25,10 +25,21 @@ std::string write_whole_file(const std::string& path, const std::string& text) {
 
 namespace {
 
-std::string lower_case(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
+char lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// FNV-1a of the name in lower case, its high bits mixed into the low ones that pick a slot.
+std::size_t name_hash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(lower(c))) * 1099511628211u;
+  h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdu;
+  return static_cast<std::size_t>(h ^ (h >> 33));
 }
 
 // 4032 as "4,032".
@@ -78,7 +89,7 @@ void Tally::finish() {
                grouped(bad_count_).c_str(), bad_);
 }
 
-OutputFolder::OutputFolder(const std::string& dir) : dir_(dir) {
+OutputFolder::OutputFolder(const std::string& dir) : dir_(dir), slots_(64) {
   std::error_code failed;
   if (!dir.empty()) std::filesystem::create_directories(dir, failed);
   DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -87,30 +98,57 @@ OutputFolder::OutputFolder(const std::string& dir) : dir_(dir) {
     return;
   }
   while (const dirent* entry = ::readdir(folder)) {
-    names_.try_emplace(lower_case(entry->d_name), Entry{entry->d_name, ""});
+    if (!exists(entry->d_name)) add(entry->d_name);
   }
   ::closedir(folder);
 }
 
 bool OutputFolder::exists(const std::string& name) const {
-  return names_.count(lower_case(name)) != 0;
+  return slots_[slot_of(name)].at != 0;
 }
 
 std::string OutputFolder::path_for(const std::string& name) const {
-  const auto found = names_.find(lower_case(name));
-  const std::string& file = found == names_.end() ? name : found->second.on_disk;
+  const Slot& slot = slots_[slot_of(name)];
+  const std::string file(slot.at != 0 ? name_at(slot) : std::string_view(name));
   return dir_.empty() ? file : (std::filesystem::path(dir_) / file).string();
 }
 
 std::string OutputFolder::written_by(const std::string& name) const {
-  const auto found = names_.find(lower_case(name));
-  return found == names_.end() ? "" : found->second.input;
+  const Slot& slot = slots_[slot_of(name)];
+  return slot.input > 0 ? inputs_[slot.input - 1] : "";
 }
 
 void OutputFolder::wrote(const std::string& name, const std::string& input) {
-  auto& entry = names_[lower_case(name)];
-  if (entry.on_disk.empty()) entry.on_disk = name;
-  entry.input = input;
+  Slot& slot = exists(name) ? slots_[slot_of(name)] : add(name);
+  // One input writes its names one after another: it is kept once.
+  if (inputs_.empty() || inputs_.back() != input) inputs_.push_back(input);
+  slot.input = static_cast<std::uint32_t>(inputs_.size());
+}
+
+std::string_view OutputFolder::name_at(const Slot& slot) const {
+  return std::string_view(names_.c_str() + slot.at - 1);
+}
+
+std::size_t OutputFolder::slot_of(std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = name_hash(name) & mask;
+  while (slots_[i].at != 0 && !same_name(name_at(slots_[i]), name)) i = (i + 1) & mask;
+  return i;
+}
+
+OutputFolder::Slot& OutputFolder::add(std::string_view name) {
+  if (4 * (used_ + 1) > 3 * slots_.size()) {
+    std::vector<Slot> taken(slots_.size() * 2);
+    taken.swap(slots_);
+    for (const Slot& slot : taken) {
+      if (slot.at != 0) slots_[slot_of(name_at(slot))] = slot;
+    }
+  }
+  Slot& slot = slots_[slot_of(name)];
+  slot.at = names_.size() + 1;
+  names_.append(name).push_back('\0');
+  ++used_;
+  return slot;
 }
 
 }  // namespace boardvue::chxtool

@@ -1,13 +1,20 @@
 #include "chxtool/pgn.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace boardvue::chxtool {
 
 namespace {
 
+// As isspace() in the C locale, without its call for every byte.
 bool is_space(char c) {
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -15,7 +22,21 @@ bool is_digit(char c) {
 
 // Characters that end a move token.
 bool is_delimiter(char c) {
-  return is_space(c) || std::string_view("{}();[]$*\"").find(c) != std::string_view::npos;
+  switch (c) {
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case ';':
+    case '[':
+    case ']':
+    case '$':
+    case '*':
+    case '"':
+      return true;
+    default:
+      return is_space(c);
+  }
 }
 
 std::string trimmed(std::string_view s) {
@@ -44,31 +65,110 @@ bool only_marks(std::string_view token) {
   return token.find_first_not_of("!?") == std::string_view::npos;
 }
 
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text) {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-  }
+constexpr std::size_t chunk = 1 << 16;  // read at a time
+// How far the reader looks ahead on a line for a quote inside a tag value: as far as a game
+// may reach. A quote further on would end a value that makes its game too long anyway.
+constexpr std::size_t lookahead_limit = PgnReader::game_limit;
 
-  std::vector<PgnGame> games() {
-    std::vector<PgnGame> out;
-    for (;;) {
-      PgnGame game;
-      game.number = static_cast<int>(out.size()) + 1;
-      if (!read_game(game)) break;
-      out.push_back(std::move(game));
-    }
-    return out;
-  }
+// The source's bytes from the reader's place on, kept as far ahead as the reader looks. A
+// NUL byte or a failed read ends them.
+class Window {
+ public:
+  explicit Window(ByteSource& source) : source_(source) {}
+
+  // Whether `count` bytes are there, reading them when needed.
+  bool has(std::size_t count) { return end_ - begin_ >= count || fill_to(count); }
+  char at(std::size_t ahead) const { return buffer_[begin_ + ahead]; }
+  char take() { return buffer_[begin_++]; }
+  std::string_view held() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  void skip(std::size_t count) { begin_ += count; }
+  bool nul_found() const { return nul_; }
+  int error() const { return error_; }
+  bool cut_short() const { return nul_ || error_ != 0; }
 
  private:
-  bool at_end() const { return pos_ >= text_.size(); }
-  char peek() const { return at_end() ? '\0' : text_[pos_]; }
+  // Out of line, so that has() is inlined in the test of every byte.
+  [[gnu::noinline]] bool fill_to(std::size_t count) {
+    while (end_ - begin_ < count && !done_) fill(count);
+    return end_ - begin_ >= count;
+  }
+
+  void fill(std::size_t count) {
+    if (buffer_.size() < count + chunk) buffer_.resize(std::max(buffer_.size() * 2, count + chunk));
+    if (end_ == buffer_.size()) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    const long got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got <= 0) {
+      done_ = true;
+      if (got < 0) error_ = errno != 0 ? errno : EIO;
+      return;
+    }
+    const auto* nul = static_cast<const char*>(
+        std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(got)));
+    if (nul) {
+      nul_ = done_ = true;
+      end_ = static_cast<std::size_t>(nul - buffer_.data());
+      return;
+    }
+    end_ += static_cast<std::size_t>(got);
+  }
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool done_ = false, nul_ = false;
+  int error_ = 0;
+};
+
+}  // namespace
+
+class PgnReader::Parser {
+ public:
+  explicit Parser(ByteSource& source) : window_(source) {}
+
+  bool next(PgnGame& game) {
+    game = PgnGame{};
+    if (!started_) skip_byte_order_mark();
+    skip_space();
+    if (at_end()) return false;
+    if (count_ < INT_MAX) ++count_;
+    game.number = count_;
+    game.first_line = line_;
+    in_game_ = true;
+    game_bytes_ = 0;
+    read_game(game);
+    in_game_ = false;
+    // A game that runs into a NUL byte or a failed read is not given.
+    if (window_.cut_short() && !window_.has(1)) return false;
+    if (over_) refuse(game);
+    return true;
+  }
+
+  End end() const {
+    if (window_.nul_found()) return End::not_text;
+    return window_.error() != 0 ? End::unreadable : End::input;
+  }
+  int line() const { return line_; }
+  int error() const { return window_.error(); }
+
+ private:
+  void skip_byte_order_mark() {
+    started_ = true;
+    if (window_.has(3) && window_.held().substr(0, 3) == "\xEF\xBB\xBF") window_.skip(3);
+  }
+
+  // A game grown past its bound reads as ended.
+  bool at_end() { return over_ || !window_.has(1); }
+  char peek() { return at_end() ? '\0' : window_.at(0); }
 
   char get() {
-    const char c = text_[pos_++];
+    const char c = window_.take();
     if (c == '\n') ++line_;
     line_start_ = c == '\n';
+    if (in_game_ && ++game_bytes_ > PgnReader::game_limit) over_ = true;
     return c;
   }
 
@@ -89,22 +189,55 @@ class Reader {
     }
   }
 
+  // A game too long to read is given with its tags only; reading goes on at the next line
+  // that begins with '['.
+  void refuse(PgnGame& game) {
+    game.leading_comments.clear();
+    game.moves.clear();
+    game.result.clear();
+    game.error = "line " + std::to_string(line_) + ": the game is longer than 1 MiB of text; " +
+                 "reading goes on at the next line that begins with '['";
+    over_ = false;
+    while (window_.has(1) && !(line_start_ && window_.at(0) == '[')) pass_line();
+  }
+
+  // To the next line, or to the end of the input.
+  void pass_line() {
+    while (window_.has(1)) {
+      const std::string_view bytes = window_.held();
+      const std::size_t end = bytes.find('\n');
+      window_.skip(end == std::string_view::npos ? bytes.size() : end + 1);
+      line_start_ = end != std::string_view::npos;
+      if (line_start_) {
+        ++line_;
+        return;
+      }
+    }
+  }
+
   void fail(PgnGame& game, const std::string& what) {
     if (game.error.empty()) game.error = "line " + std::to_string(line_) + ": " + what;
   }
 
-  // A quote is part of the value when another quote follows on the line (which ends at
-  // `line_end`) and the tag does not end right after it.
-  bool quote_inside_value(std::size_t line_end) const {
-    std::size_t ahead = pos_ + 1;
-    while (ahead < text_.size() && (text_[ahead] == ' ' || text_[ahead] == '\t')) ++ahead;
-    if (ahead >= text_.size() || text_[ahead] == ']' || text_[ahead] == '\n') return false;
-    const std::size_t next = text_.find('"', pos_ + 1);
-    return next != std::string_view::npos && next < line_end;
+  // A quote is part of the value when another quote follows on its line and the tag does not
+  // end right after it.
+  bool quote_inside_value() {
+    std::size_t ahead = 1;
+    while (within_line(ahead) && (window_.at(ahead) == ' ' || window_.at(ahead) == '\t')) ++ahead;
+    if (!within_line(ahead) || window_.at(ahead) == ']') return false;
+    while (within_line(ahead) && window_.at(ahead) != '"') ++ahead;
+    return within_line(ahead);
+  }
+
+  // Whether the byte `ahead` is before the end of the line and of the look ahead.
+  bool within_line(std::size_t ahead) {
+    return ahead <= lookahead_limit && window_.has(ahead + 1) && window_.at(ahead) != '\n';
   }
 
   // An unclosed comment or variation ends where the next game plainly begins.
-  bool next_game_starts() const { return line_start_ && text_.substr(pos_, 7) == "[Event "; }
+  bool next_game_starts() {
+    return line_start_ && window_.has(7) && window_.held().substr(0, 7) == "[Event ";
+  }
 
   void read_tag(PgnGame& game) {
     get();  // '['
@@ -120,19 +253,22 @@ class Reader {
       return;
     }
     get();
-    // Quotes inside the value may come unescaped: [White ""Socrates" Expert"].
-    const std::size_t line_end = std::min(text_.find('\n', pos_), text_.size());
+    // Quotes inside the value may come unescaped: [White ""Socrates" Expert"]. Past an
+    // escaped line end, a quote ends the value.
     std::string value;
+    bool past_line_end = false;
     for (;;) {
       while (!at_end() && peek() != '"' && peek() != '\n') {
         if (peek() == '\\') get();
-        if (!at_end()) value += get();
+        if (at_end()) break;
+        past_line_end = past_line_end || peek() == '\n';
+        value += get();
       }
       if (peek() != '"') {
         fail(game, "the tag value is not closed");
         return;
       }
-      if (!quote_inside_value(line_end)) break;
+      if (past_line_end || !quote_inside_value()) break;
       value += get();
     }
     get();
@@ -179,11 +315,7 @@ class Reader {
     comments.push_back(trimmed(text));
   }
 
-  // False when the text holds no further game.
-  bool read_game(PgnGame& game) {
-    skip_space();
-    if (at_end()) return false;
-    game.first_line = line_;
+  void read_game(PgnGame& game) {
     bool tags_done = false;
     int depth = 0, variation_line = 0;
     for (;;) {
@@ -232,7 +364,6 @@ class Reader {
       fail(game, "the variation opened at line " + std::to_string(variation_line) +
                      " is not closed with ')'");
     }
-    return true;
   }
 
   // True when the token ends the game.
@@ -252,13 +383,14 @@ class Reader {
     return false;
   }
 
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  Window window_;
   int line_ = 1;
   bool line_start_ = true;
+  bool started_ = false;
+  int count_ = 0;
+  bool in_game_ = false, over_ = false;
+  std::size_t game_bytes_ = 0;
 };
-
-}  // namespace
 
 std::string PgnGame::tag(std::string_view name) const {
   for (const auto& [key, value] : tags) {
@@ -267,8 +399,42 @@ std::string PgnGame::tag(std::string_view name) const {
   return "";
 }
 
+long FdSource::read(char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, into, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
+long TextSource::read(char* into, std::size_t size) {
+  const std::size_t n = std::min({size, step_, text_.size()});
+  std::memcpy(into, text_.data(), n);
+  text_.remove_prefix(n);
+  return static_cast<long>(n);
+}
+
+PgnReader::PgnReader(ByteSource& source) : parser_(std::make_unique<Parser>(source)) {}
+PgnReader::~PgnReader() = default;
+
+bool PgnReader::next(PgnGame& game) {
+  return parser_->next(game);
+}
+PgnReader::End PgnReader::end() const {
+  return parser_->end();
+}
+int PgnReader::line() const {
+  return parser_->line();
+}
+int PgnReader::error() const {
+  return parser_->error();
+}
+
 std::vector<PgnGame> read_pgn(std::string_view text) {
-  return Reader(text).games();
+  TextSource source(text);
+  PgnReader reader(source);
+  std::vector<PgnGame> games;
+  for (PgnGame game; reader.next(game);) games.push_back(std::move(game));
+  return games;
 }
 
 std::string pgn_quote(std::string_view value) {

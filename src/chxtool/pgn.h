@@ -1,6 +1,8 @@
 // Reading PGN: the export format and the looseness of what people and programs write.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +29,66 @@ struct PgnGame {
   std::string tag(std::string_view name) const;
 };
 
-// Every game of a PGN text, in order.
+// Where a reader takes its bytes from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes into `into`: how many, 0 at the end, -1 when they cannot be read
+  // (errno says why).
+  virtual long read(char* into, std::size_t size) = 0;
+};
+
+// The bytes of an open file; the file stays the caller's.
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  long read(char* into, std::size_t size) override;
+
+ private:
+  int fd_;
+};
+
+// The bytes of a text, at most `step` at a time.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text, std::size_t step = 1 << 16)
+      : text_(text), step_(step) {}
+  long read(char* into, std::size_t size) override;
+
+ private:
+  std::string_view text_;
+  std::size_t step_;
+};
+
+// The games of a PGN input one at a time, read through a buffer of bounded size, so that
+// memory does not grow with the input. A game of more than `game_limit` bytes of text
+// (tags and movetext) is given with only its tags and an error, and reading goes on at the
+// next line that begins with '['. A NUL byte ends the games: the input is not text.
+class PgnReader {
+ public:
+  static constexpr std::size_t game_limit = std::size_t{1} << 20;
+
+  enum class End { input, not_text, unreadable };
+
+  explicit PgnReader(ByteSource& source);
+  ~PgnReader();
+  PgnReader(const PgnReader&) = delete;
+  PgnReader& operator=(const PgnReader&) = delete;
+
+  // The next game, numbered from 1; false when there is none.
+  bool next(PgnGame& game);
+  // Why next() gave no further game: the end of the input, a NUL byte at line(), or a read
+  // that failed with error().
+  End end() const;
+  int line() const;
+  int error() const;
+
+ private:
+  class Parser;
+  std::unique_ptr<Parser> parser_;
+};
+
+// Every game of a PGN text, in order, as a PgnReader gives them.
 std::vector<PgnGame> read_pgn(std::string_view text);
 
 // A PGN string value with '"' and '\' escaped.

@@ -119,7 +119,9 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
   dir.write("out/ONE.CHX", "kept\n");
   const auto refused = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("out/ONE.CHX exists (--force replaces it)"), std::string::npos)
+  EXPECT_NE(refused.err.find(
+                "out/ONE.CHX exists (--force replaces it; --as STEM names the games otherwise)"),
+            std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
   // The file of that name in another case is replaced under its own name, not given a twin.
@@ -217,7 +219,17 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
        "cannot write standard output: No space left on device"},
       {{tool, "export", "opera.chx", "-o", long_name}, long_name + ": File name too long"},
       {{tool, "export", "opera.chx", "-o", "loop"}, "loop: Too many levels of symbolic links"},
+      // Not text: nothing is imported, not even the games before the NUL byte.
+      {{tool, "import", "/dev/zero"},
+       "cannot read /dev/zero: a NUL byte at line 1: it is not a text file"},
+      {{tool, "import", "nul.pgn"},
+       "cannot read nul.pgn: a NUL byte at line 4: it is not a text file"},
+      {{"/bin/sh", "-c", "cat nul.pgn | '" + tool + "' import -"},
+       "cannot read -: a NUL byte at line 4: it is not a text file"},
+      {{"/bin/sh", "-c", "echo '1. e4 *' | TMPDIR=/nonexistent '" + tool + "' import -"},
+       "cannot read -: cannot make a temporary copy in /nonexistent: No such file or directory"},
   };
+  dir.write("nul.pgn", std::string("[White \"A\"]\n1. e4 *\n\n1. d4") + '\0' + " *\n");
   for (const auto& c : cases) {
     const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
     EXPECT_EQ(r.status, 1) << c.argv.back() << "\n" << r.err;
@@ -230,6 +242,57 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "linked" / "opera.pgn"));
   EXPECT_EQ(dir.read("opera.chx"),
             boardvue::testing::read_file(std::filesystem::path(BOARDVUE_GAMES_DIR) / "opera.chx"));
+  for (const auto& file : files_in(dir.path())) {
+    EXPECT_TRUE(file.extension() != ".chx" || file.filename() == "opera.chx") << file;
+  }
+}
+
+// Standard input from a pipe is counted before its first game is named, as a file is, through
+// a copy that leaves nothing behind.
+TEST(Import, ReadsAPipeAsItReadsAFile) {
+  ScratchDir dir;
+  std::string games;
+  for (int i = 0; i < 120; ++i) games += "[White \"W\"]\n1. e4 e5 *\n\n";
+  dir.write("games.pgn", games);
+  std::filesystem::create_directory(dir.path() / "tmp");
+  const auto r = boardvue::testing::run_command(
+      {"/bin/sh", "-c",
+       "cat games.pgn | TMPDIR=tmp '" + std::string(CHXTOOL_EXE) + "' import - -o out"},
+      "", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "120 games: 120 written, 0 refused\n");
+  const auto written = files_in(dir.path() / "out");
+  ASSERT_EQ(written.size(), 120u);
+  EXPECT_EQ(written.front().filename(), "game001.chx");
+  EXPECT_EQ(written.back().filename(), "game120.chx");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
+}
+
+// A second archive whose name gives the first one's names goes beside it under a stem of its
+// own; a stem the numbers would cut is refused, as its names would not be its own.
+TEST(Import, AsGivesASecondArchiveNamesOfItsOwn) {
+  ScratchDir dir;
+  dir.write("ecolo.pgn", "[White \"A\"]\n1. e4 *\n\n[White \"B\"]\n1. d4 *\n");
+  dir.write("ecology.pgn", "[White \"C\"]\n1. c4 *\n\n[White \"D\"]\n1. f4 *\n");
+  EXPECT_EQ(chxtool({"import", "ecolo.pgn", "-o", "out"}, dir.path()).status, 0);
+  const auto clash = chxtool({"import", "ecology.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.err.find("out/ecolo01.chx exists (--force replaces it; --as STEM names the "
+                           "games otherwise)"),
+            std::string::npos)
+      << clash.err;
+  const auto cut = chxtool({"import", "ecology.pgn", "-o", "out", "--as", "ecology"}, dir.path());
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err,
+            "chxtool import: --as ecology: the numbers of 2 games leave room for a stem of at "
+            "most 5 characters (see chxtool import --help)\n");
+  const auto beside =
+      chxtool({"import", "ecology.pgn", "-o", "out", "--as", "EcL", "--force"}, dir.path());
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_EQ(beside.out, "out/ecl01.chx: 1 half-moves\nout/ecl02.chx: 1 half-moves\n");
+  EXPECT_EQ(dir.read("out/ecolo01.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
+  EXPECT_EQ(dir.read("out/ecl01.chx"), "1. c4\n>;[White \"C\"]\n>C - ?\n");
+  EXPECT_EQ(files_in(dir.path() / "out").size(), 4u);
 }
 
 TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {
@@ -296,6 +359,10 @@ TEST(CommandLine, HelpUsageAndExitStatus) {
       {{"import", "a.pgn", "b.pgn"}, 2, "", "name one PGN file"},
       {{"import", "missing.pgn"}, 1, "", "cannot read missing.pgn"},
       {{"import", "a.pgn", "-o"}, 2, "", "-o needs a value"},
+      {{"import", "a.pgn", "--as"}, 2, "", "--as needs a stem"},
+      {{"import", "a.pgn", "--as", "a.b"}, 2, "", "--as a.b: a stem is made of letters, digits"},
+      {{"import", "a.pgn", "--as", "abcdefgh"}, 2, "", "a stem has at most 7 characters"},
+      {{"export", "a.chx", "--as", "x"}, 2, "", "unknown option --as"},
       {{"check", "-o", "x", "a.chx"}, 2, "", "unknown option -o"},
       {{"export"}, 2, "", "name at least one game file"},
       {{"render", "a.chx"}, 2, "", "-o OUT.png"},

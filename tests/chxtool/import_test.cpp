@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "chxtool/import.h"
+#include "display/gfx.h"
+#include "support/harness.h"
 
 namespace boardvue::chxtool {
 namespace {
@@ -266,6 +270,52 @@ TEST(GameFileBase, SevenCharactersNumberedWhenTheFileHoldsSeveralGames) {
   EXPECT_EQ(game_file_base("openings.pgn", 7, 120), "open007");
   EXPECT_EQ(game_file_base("-", 1, 1), "game");
   EXPECT_EQ(game_file_base("...pgn", 1, 2), "game01");
+  // Seven digits leave no room for the stem, and number at most 9,999,999 games; the names of
+  // those stay seven digits however many the file holds.
+  EXPECT_EQ(game_file_base("eco.pgn", 12, 1'000'000), "0000012");
+  EXPECT_EQ(game_file_base("eco.pgn", 9'999'999, 9'999'999), "9999999");
+  EXPECT_EQ(game_file_base("eco.pgn", 12, 10'000'000), "0000012");
+  EXPECT_EQ(game_file_base("eco.pgn", 10'000'000, 10'000'000), "");
+  EXPECT_EQ(numbered_file_base("ecl", 7, 120), "ecl007");
+}
+
+TEST(GameFileBase, AStemOfOurOwnMustFitUncut) {
+  const struct {
+    const char* stem;
+    int count;
+    const char* problem;  // "" when it fits
+  } cases[] = {
+      {"ecl", 2014, ""},
+      {"Big_2-x", 1, ""},
+      {"ecol", 2014, "the numbers of 2014 games leave room for a stem of at most 3 characters"},
+      {"e", 1'000'000, "the numbers of 1000000 games leave room for no stem"},
+      {"abcdefgh", 1, "a stem has at most 7 characters"},
+      {"a.b", 1, "a stem is made of letters, digits, _ and -"},
+      {"eco 2", 2, "a stem is made of letters, digits, _ and -"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stem_problem(c.stem, c.count), c.problem) << c.stem;
+}
+
+// A game past the names seven digits give is refused, never given a longer name; the last
+// that has a name is written under it.
+TEST(ImportGame, RefusesAGamePastTheLastName) {
+  boardvue::testing::ScratchDir dir;
+  OutputFolder folder(dir.path().string());
+  gfx_set_drawing(false);
+  PgnGame game = game_of("[White \"A\"]\n1. e4 *\n");
+  game.number = max_named_games + 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(import_game("big.pgn", game, 12'000'000, Arguments{}, folder));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "big.pgn: game 10000000 (A - ?): not written: one import names at most 9,999,999 "
+            "games\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  game.number = max_named_games;
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(import_game("big.pgn", game, 12'000'000, Arguments{}, folder));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            (dir.path() / "9999999.chx").string() + ": 1 half-moves\n");
+  EXPECT_EQ(dir.read("9999999.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+#include <random>
+
 #include "chxtool/pgn.h"
+#include "support/harness.h"
 
 namespace boardvue::chxtool {
 namespace {
@@ -97,6 +104,178 @@ TEST(PgnReader, AnUnclosedCommentOrVariationEndsAtTheNextGame) {
     ASSERT_EQ(games[2].moves.size(), 2u);
     EXPECT_EQ(games[2].moves[0].text, "c4");
   }
+}
+
+// All that a reader gives of a game, as one text to compare.
+std::string described(const PgnGame& g) {
+  std::string out = std::to_string(g.number) + "@" + std::to_string(g.first_line) + " [" +
+                    g.result + "] [" + g.error + "]\n";
+  for (const auto& [name, value] : g.tags) out += " tag " + name + "=" + value + "\n";
+  for (const std::string& c : g.leading_comments) out += " {" + c + "}\n";
+  for (const PgnMove& m : g.moves) {
+    out += " " + m.text + "@" + std::to_string(m.line);
+    for (const std::string& c : m.comments) out += " {" + c + "}";
+    out += "\n";
+  }
+  return out;
+}
+
+// The games a reader gives when its source hands over at most `step` bytes at a time.
+std::string read_in_steps(const std::string& text, std::size_t step,
+                          PgnReader::End* end = nullptr) {
+  TextSource source(text, step);
+  PgnReader reader(source);
+  std::string out;
+  for (PgnGame game; reader.next(game);) out += described(game);
+  if (end) *end = reader.end();
+  return out;
+}
+
+std::string described(const std::vector<PgnGame>& games) {
+  std::string out;
+  for (const PgnGame& g : games) out += described(g);
+  return out;
+}
+
+// Texts made of the pieces the reader treats apart, in a random order, so that every rule
+// meets every other and a read may stop anywhere among them.
+std::vector<std::string> generated_texts() {
+  const char* pieces[] = {"[",       "]",         "\"",  "\\",           "{",       "}",   "(",
+                          ")",       ";",         "%",   "\n",           " ",       "\t",  "\r",
+                          "[Event ", "[White \"", "\"]", "\"\"",         "\n[",     "\n%", "1.",
+                          "12...",   "e4",        "Nf3", "O-O",          "e.p.",    "!?",  "$12",
+                          "1-0",     "1/2-1/2",   "*",   "\xEF\xBB\xBF", "\xC3\xA9"};
+  std::mt19937 random(1858);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) {
+    std::string text;
+    for (int n = random() % 60; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    texts.push_back(text);
+  }
+  // A value with an unescaped quote whose look ahead runs past a read's worth of bytes.
+  const std::string far(100'000, 'x');
+  texts.push_back("[White \"a\" " + far + " b\"]\n[Black \"c\" " + far + "]\n1. e4 *\n");
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(BOARDVUE_FIXTURES_DIR) / "chxtool")) {
+    texts.push_back(boardvue::testing::read_file(entry.path()));
+  }
+  return texts;
+}
+
+TEST(PgnReader, GivesTheSameGamesWhereverItsReadsStop) {
+  for (const std::string& text : generated_texts()) {
+    const std::string whole = described(read_pgn(text));
+    for (std::size_t step : {1, 2, 3, 7, 4096}) {
+      ASSERT_EQ(read_in_steps(text, step), whole) << "step " << step << " of:\n" << text;
+    }
+  }
+}
+
+TEST(PgnReader, LooksAheadForAQuoteToTheEndOfItsLineOnly) {
+  const std::string far(100'000, 'x');
+  const auto games =
+      read_pgn("[White \"a\" " + far + " b\"]\n[Black \"c\" " + far + "]\n[Round \"d\"]\n*\n");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].tag("White"), "a\" " + far + " b");
+  EXPECT_EQ(games[0].tag("Black"), "");
+  EXPECT_EQ(games[0].tag("Round"), "d");
+  EXPECT_EQ(games[0].error, "line 2: the tag pair is not closed with ']'");
+}
+
+// A game over the bound is given with its tags and the reason; the next line that begins
+// with '[' begins the next game, whatever the rest of the long game's line holds.
+TEST(PgnReader, RefusesAGameOverOneMiBAndGoesOnAtTheNextGame) {
+  const std::size_t limit = PgnReader::game_limit;
+  std::string moves;
+  while (moves.size() <= limit) moves += "1. e4 e5 2. Nf3 Nc6 ";
+  const std::string after = " 1-0 1. d4 *\n [Event \"not a game\"]\n1. c4 *\n";
+  const std::string tags = "[Event \"big\"]\n[White \"W\"]\n";
+  const std::string cases[] = {
+      tags + moves + after,
+      tags + "{" + std::string(limit, 'c') + "}" + after,
+      tags + "1. e4 (" + moves + after,
+      "[White \"W\"]\n[Black \"a\" " + std::string(limit, 'x') + "\" b\"]" + after,
+      tags + std::string(limit, ' ') + after,
+  };
+  for (const std::string& big : cases) {
+    const std::string text = big + "\n[Event \"next\"]\n1. d4 *\n";
+    for (std::size_t step : {std::size_t{1}, std::size_t{1} << 16}) {
+      TextSource source(text, step);
+      PgnReader reader(source);
+      PgnGame game;
+      ASSERT_TRUE(reader.next(game)) << big.substr(0, 40);
+      EXPECT_EQ(game.number, 1);
+      EXPECT_EQ(game.tag("White"), "W");
+      EXPECT_NE(game.error.find(": the game is longer than 1 MiB of text; reading goes on at the "
+                                "next line that begins with '['"),
+                std::string::npos)
+          << game.error;
+      EXPECT_TRUE(game.moves.empty() && game.leading_comments.empty() && game.result.empty());
+      ASSERT_TRUE(reader.next(game));
+      EXPECT_EQ(game.number, 2);
+      EXPECT_EQ(game.tag("Event"), "next") << big.substr(0, 40);
+      EXPECT_EQ(game.first_line, std::count(big.begin(), big.end(), '\n') + 2);
+      EXPECT_EQ(game.error, "");
+      EXPECT_FALSE(reader.next(game));
+      EXPECT_EQ(reader.end(), PgnReader::End::input);
+    }
+  }
+}
+
+TEST(PgnReader, AGameOfOneMiBIsRead) {
+  const std::string comment(PgnReader::game_limit - 4, 'c');
+  const auto games = read_pgn("{" + comment + "} *\n\n1. d4 *\n");
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].error, "");
+  EXPECT_EQ(games[0].leading_comments, std::vector<std::string>{comment});
+  EXPECT_NE(read_pgn("{" + comment + "c} *\n")[0].error, "");
+}
+
+// A source that gives its text, then fails.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view text) : text_(text) {}
+  long read(char* into, std::size_t size) override {
+    const long got = text_.read(into, size);
+    errno = EIO;
+    return got > 0 ? got : -1;
+  }
+
+ private:
+  TextSource text_;
+};
+
+// A NUL byte ends the input as not text, and a failed read as unreadable; the game they cut
+// short is not given.
+TEST(PgnReader, StopsAtANulByteOrAFailedRead) {
+  struct Case {
+    std::string text;
+    int games;
+    PgnReader::End end;
+    int line;
+  };
+  const Case cases[] = {
+      {std::string("1. e4 *\n\n1. d4\0 *\n", 16), 1, PgnReader::End::not_text, 3},
+      {std::string("\0", 1), 0, PgnReader::End::not_text, 1},
+      {std::string("1. e4 *\n%\0\n", 11), 1, PgnReader::End::not_text, 2},
+      {"1. e4 *\n", 1, PgnReader::End::input, 2},
+  };
+  for (const Case& c : cases) {
+    TextSource source(c.text, 3);
+    PgnReader reader(source);
+    int games = 0;
+    for (PgnGame game; reader.next(game);) ++games;
+    EXPECT_EQ(games, c.games) << c.text;
+    EXPECT_EQ(reader.end(), c.end) << c.text;
+    EXPECT_EQ(reader.line(), c.line) << c.text;
+  }
+  FailingSource failing("1. e4 *\n\n1. d4");
+  PgnReader reader(failing);
+  PgnGame game;
+  EXPECT_TRUE(reader.next(game));
+  EXPECT_FALSE(reader.next(game));
+  EXPECT_EQ(reader.end(), PgnReader::End::unreadable);
+  EXPECT_EQ(reader.error(), EIO);
 }
 
 TEST(PgnQuote, EscapesQuotesAndBackslashes) {

@@ -1,0 +1,104 @@
+// chxtool import's memory does not grow with its input: what one game may take, and the
+// names written, but never the games read.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tool.h"
+
+namespace boardvue::chxtool::testing {
+namespace {
+
+// A sanitized build runs many times slower: a tenth of the input shows the same there.
+constexpr std::size_t input_size = BOARDVUE_SANITIZED ? 4'000'000 : 40'000'000;
+constexpr long peak_bound_kib = 48 * 1024;
+
+struct Peak {
+  int status = -1;
+  long kib = -1;  // the largest resident size the run reached
+};
+
+// Runs an import from a process of our own, whose only child it is, so that its children's
+// peak (RUSAGE_CHILDREN) is the import's. Its output goes to out.txt and err.txt in `dir`.
+Peak import_peak(const std::string& pgn, const std::filesystem::path& dir) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The sanitizer's quarantine of freed memory is its own, not the program's.
+  const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0";
+  int link[2];
+  if (::pipe(link) != 0) return {};
+  const pid_t helper = ::fork();
+  if (helper == 0) {
+    ::close(link[0]);
+    const auto run = boardvue::testing::run_command(
+        {"/bin/sh", "-c",
+         "exec '" + std::string(CHXTOOL_EXE) + "' import " + pgn + " -o out >out.txt 2>err.txt"},
+        "", dir, {{"ASAN_OPTIONS", options}});
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const long result[2] = {run.status, usage.ru_maxrss};
+    const bool sent = ::write(link[1], result, sizeof result) == sizeof result;
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(link[1]);
+  long result[2] = {-1, -1};
+  const bool got = ::read(link[0], result, sizeof result) == sizeof result;
+  ::close(link[0]);
+  ::waitpid(helper, nullptr, 0);
+  return got ? Peak{static_cast<int>(result[0]), result[1]} : Peak{};
+}
+
+// Written a piece at a time: this process stays small too, for a child's peak counts the
+// pages of the process that starts it.
+void write_long_game(const std::filesystem::path& pgn) {
+  const std::string moves = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 ";
+  std::ofstream out(pgn);
+  out << "[Event \"Long\"]\n[White \"One\"]\n";
+  for (std::size_t size = 0; size < input_size; size += moves.size()) out << moves;
+  out << "*\n";
+}
+
+// Games of about a kilobyte; all but one in a thousand break at their first move. Gives their
+// number.
+int write_many_games(const std::filesystem::path& pgn) {
+  const std::string comment = "{" + std::string(900, 'c') + "}\n";
+  std::ofstream out(pgn);
+  int count = 0;
+  for (std::size_t size = 0; size < input_size; size += comment.size() + 40) {
+    ++count;
+    out << "[Event \"Many\"]\n[White \"W" << count << "\"]\n"
+        << comment << (count % 1000 == 0 ? "1. e4 e5 *\n\n" : "1. e5 *\n\n");
+  }
+  return count;
+}
+
+TEST(ImportMemory, StaysFlatWhateverTheInput) {
+  ScratchDir dir;
+  write_long_game(dir.path() / "long.pgn");
+  const int count = write_many_games(dir.path() / "many.pgn");
+  const struct {
+    const char* pgn;
+    std::string said;  // the end of standard error, without commas
+  } cases[] = {
+      {"long.pgn",
+       "long.pgn: game 1 (One - ?): line 3: the game is longer than 1 MiB of text; reading goes "
+       "on at the next line that begins with '['\n1 game: 0 written 1 refused\n"},
+      {"many.pgn", std::to_string(count) + " games: " + std::to_string(count / 1000) + " written " +
+                       std::to_string(count - count / 1000) + " refused\n"},
+  };
+  for (const auto& c : cases) {
+    const Peak peak = import_peak(c.pgn, dir.path());
+    EXPECT_EQ(peak.status, 1) << c.pgn;
+    std::string err = dir.read("err.txt");
+    std::erase(err, ',');  // of the totals' thousands
+    EXPECT_EQ(err.substr(err.size() - std::min(err.size(), c.said.size())), c.said) << c.pgn;
+    EXPECT_GT(peak.kib, 0) << c.pgn;
+    EXPECT_LT(peak.kib, peak_bound_kib) << c.pgn;
+  }
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool::testing
