@@ -10,13 +10,14 @@
 #include "chxtool/commands.h"
 #include "chxtool/export.h"
 #include "chxtool/import.h"
-#include "chxtool/pgn.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "fuzz_support.h"
+#include "pgn/pgn.h"
 
 using namespace boardvue;
 using namespace boardvue::chxtool;
+using namespace boardvue::pgn;
 
 namespace {
 

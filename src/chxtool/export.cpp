@@ -13,12 +13,14 @@
 #include "chess/san.h"
 #include "chxtool/commands.h"
 #include "chxtool/import.h"
-#include "chxtool/pgn.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
+#include "pgn/pgn.h"
 #include "platform/files.h"
 
 namespace boardvue::chxtool {
+
+using namespace pgn;
 
 using chess::Colour;
 using chess::Position;

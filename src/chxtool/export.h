@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chxtool/carried.h"
 #include "chxtool/replay.h"
+#include "pgn/carried.h"
 
 namespace boardvue::chxtool {
 
@@ -13,6 +13,6 @@ namespace boardvue::chxtool {
 // rules, and the text is empty for a setup no game can start from. The tags and comments the
 // file carries take the place of what the title and the panel's lines would give.
 std::string export_pgn(const Replay& r, std::string& problem,
-                       const std::vector<CarriedRecord>& carried = {});
+                       const std::vector<pgn::CarriedRecord>& carried = {});
 
 }  // namespace boardvue::chxtool

@@ -1,50 +1,17 @@
-// A PGN game as a game file that the replay plays to its end.
+// chxtool import: each game of a PGN file as a game file, written once it replays as meant.
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "chxtool/commands.h"
-#include "chxtool/pgn.h"
+#include "pgn/compose.h"
 
 namespace boardvue::chxtool {
-
-struct ComposedGame {
-  bool ok = false;
-  std::string problem;               // why the game cannot be written, naming the move
-  std::string text;                  // the game file
-  std::vector<std::string> entries;  // what the decoder will record, move by move
-  int half_moves = 0;
-  bool partial = false;  // not ok, but `text` holds the moves before the problem
-};
-
-// With `partial`, a game the format cannot hold is written up to the move that cannot be,
-// ending in a comment that says so.
-ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
-
-// "White - Black, year" from the tags, in at most 36 characters.
-std::string game_title(const PgnGame& game);
-// Plain ASCII for the replay screen: accented Latin letters lose their accents.
-std::string ascii_text(std::string_view utf8);
-// Base name of the game file: the PGN file's name, numbered when it holds several games.
-// Seven characters at most, so that the replay screen can still export to NAME.chz: seven
-// digits name at most 9,999,999 games, and a game numbered past them has no name ("").
-inline constexpr int max_named_games = 9'999'999;
-std::string game_file_base(std::string_view pgn_path, int number, int count);
-// The same from a stem (of letters in lower case, digits, _ and -), cut to leave room for
-// the number.
-std::string numbered_file_base(const std::string& stem, int number, int count);
-// The stem of the PGN file's name: its letters in lower case, its digits, _ and -; "game"
-// when that leaves nothing, and for standard input.
-std::string pgn_stem(std::string_view pgn_path);
-// Why `stem` (as --as gives it) cannot name `count` games uncut, or "".
-std::string stem_problem(std::string_view stem, int count);
 
 // Writes game `game.number` of the `count` that `source` holds into `folder`, once its
 // replay follows it move for move; false when it is not written, with the reason on standard
 // error.
-bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args,
-                 OutputFolder& folder);
+bool import_game(const std::string& source, const pgn::PgnGame& game, int count,
+                 const Arguments& args, OutputFolder& folder);
 
 }  // namespace boardvue::chxtool

@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "chxtool/import.h"
-#include "chxtool/pgn.h"
 #include "chxtool/replay.h"
+#include "pgn/pgn.h"
 #include "tool.h"
 
 namespace boardvue::chxtool::testing {
+
+using namespace boardvue::pgn;
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,10 +7,12 @@
 #include "chess/san.h"
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
-#include "chxtool/words.h"
+#include "pgn/words.h"
 #include "support/harness.h"
 
 namespace boardvue::chxtool {
+
+using namespace boardvue::pgn;
 namespace {
 
 using chess::Position;

@@ -7,6 +7,8 @@
 #include "support/harness.h"
 
 namespace boardvue::chxtool {
+
+using namespace boardvue::pgn;
 namespace {
 
 PgnGame game_of(const std::string& text) {

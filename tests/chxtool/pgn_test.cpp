@@ -6,10 +6,12 @@
 #include <iterator>
 #include <random>
 
-#include "chxtool/pgn.h"
+#include "pgn/pgn.h"
 #include "support/harness.h"
 
 namespace boardvue::chxtool {
+
+using namespace boardvue::pgn;
 namespace {
 
 std::vector<std::string> move_texts(const PgnGame& g) {

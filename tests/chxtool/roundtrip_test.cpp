@@ -2,10 +2,12 @@
 
 #include "chess/fen.h"
 #include "chess/san.h"
-#include "chxtool/pgn.h"
+#include "pgn/pgn.h"
 #include "tool.h"
 
 namespace boardvue::chxtool::testing {
+
+using namespace boardvue::pgn;
 namespace {
 
 namespace fs = std::filesystem;

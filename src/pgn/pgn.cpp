@@ -1,4 +1,4 @@
-#include "chxtool/pgn.h"
+#include "pgn/pgn.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 namespace {
 
@@ -446,4 +446,4 @@ std::string pgn_quote(std::string_view value) {
   return out + '"';
 }
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn

@@ -12,7 +12,7 @@
 
 #include "chess/position.h"
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 // Squares here are the decoder's numbers: 8 * file + rank, a1 = 0, a8 = 7.
 int decoder_square(chess::Sq s);
@@ -59,4 +59,4 @@ class DecoderModel {
   std::array<OfficerSlot, 12> slots_{};
 };
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn

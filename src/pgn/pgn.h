@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 struct PgnMove {
   std::string text;  // as written, annotation marks included
@@ -94,4 +94,4 @@ std::vector<PgnGame> read_pgn(std::string_view text);
 // A PGN string value with '"' and '\' escaped.
 std::string pgn_quote(std::string_view value);
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn

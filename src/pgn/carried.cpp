@@ -1,9 +1,9 @@
-#include "chxtool/carried.h"
+#include "pgn/carried.h"
 
 #include "platform/files.h"
 #include "position/move_line.h"
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool carried_comment_text(const std::string& record, std::string& text) {
   return true;
 }
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn

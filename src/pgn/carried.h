@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 inline constexpr std::string_view carried_mark = ">;";
 
@@ -39,4 +39,4 @@ bool carried_tag_parts(const std::string& record, std::string& name, std::string
 // A comment record's text; false when the record is not a comment.
 bool carried_comment_text(const std::string& record, std::string& text);
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn

@@ -1,10 +1,10 @@
-#include "chxtool/words.h"
+#include "pgn/words.h"
 
 #include <cstdlib>
 
 #include "chess/san.h"
 
-namespace boardvue::chxtool {
+namespace boardvue::pgn {
 
 using chess::Colour;
 using chess::Move;
@@ -328,4 +328,4 @@ WrittenMove DecoderModel::write_null(const Position& p) const {
   return {"K", " K" + square + "-" + square + "  "};
 }
 
-}  // namespace boardvue::chxtool
+}  // namespace boardvue::pgn
