@@ -85,6 +85,7 @@ class Window {
   bool nul_found() const { return nul_; }
   int error() const { return error_; }
   bool cut_short() const { return nul_ || error_ != 0; }
+  std::int64_t position() const { return dropped_ + static_cast<std::int64_t>(begin_); }
 
  private:
   // Out of line, so that has() is inlined in the test of every byte.
@@ -97,6 +98,7 @@ class Window {
     if (buffer_.size() < count + chunk) buffer_.resize(std::max(buffer_.size() * 2, count + chunk));
     if (end_ == buffer_.size()) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      dropped_ += static_cast<std::int64_t>(begin_);
       end_ -= begin_;
       begin_ = 0;
     }
@@ -119,6 +121,7 @@ class Window {
   ByteSource& source_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
+  std::int64_t dropped_ = 0;  // bytes moved out of the buffer before begin_
   bool done_ = false, nul_ = false;
   int error_ = 0;
 };
@@ -127,7 +130,9 @@ class Window {
 
 class PgnReader::Parser {
  public:
-  explicit Parser(ByteSource& source) : window_(source) {}
+  Parser(ByteSource& source, const PgnReader::Place& from)
+      : window_(source), from_(from.offset), line_(from.line), started_(from.offset != 0),
+        count_(from.number - 1) {}
 
   bool next(PgnGame& game) {
     game = PgnGame{};
@@ -137,6 +142,7 @@ class PgnReader::Parser {
     if (count_ < INT_MAX) ++count_;
     game.number = count_;
     game.first_line = line_;
+    game.offset = from_ + window_.position();
     in_game_ = true;
     game_bytes_ = 0;
     read_game(game);
@@ -384,10 +390,11 @@ class PgnReader::Parser {
   }
 
   Window window_;
-  int line_ = 1;
+  std::int64_t from_;  // where in the input the source begins
+  int line_;
   bool line_start_ = true;
-  bool started_ = false;
-  int count_ = 0;
+  bool started_;
+  int count_;
   bool in_game_ = false, over_ = false;
   std::size_t game_bytes_ = 0;
 };
@@ -413,7 +420,8 @@ long TextSource::read(char* into, std::size_t size) {
   return static_cast<long>(n);
 }
 
-PgnReader::PgnReader(ByteSource& source) : parser_(std::make_unique<Parser>(source)) {}
+PgnReader::PgnReader(ByteSource& source, const Place& from)
+    : parser_(std::make_unique<Parser>(source, from)) {}
 PgnReader::~PgnReader() = default;
 
 bool PgnReader::next(PgnGame& game) {

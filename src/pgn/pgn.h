@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct PgnMove {
 struct PgnGame {
   int number = 0;      // 1 for the first game of the file
   int first_line = 0;  // line of the file where the game begins
+  std::int64_t offset = 0;  // byte of the input where it begins
   std::vector<std::pair<std::string, std::string>> tags;
   std::vector<std::string> leading_comments;  // before the first move
   std::vector<PgnMove> moves;                 // the main line only
@@ -70,7 +72,16 @@ class PgnReader {
 
   enum class End { input, not_text, unreadable };
 
-  explicit PgnReader(ByteSource& source);
+  // Where the source's first byte stands in the input: a reader may begin at a game found
+  // before, with its number and line.
+  struct Place {
+    std::int64_t offset = 0;
+    int number = 1;
+    int line = 1;
+  };
+
+  explicit PgnReader(ByteSource& source) : PgnReader(source, Place{}) {}
+  PgnReader(ByteSource& source, const Place& from);
   ~PgnReader();
   PgnReader(const PgnReader&) = delete;
   PgnReader& operator=(const PgnReader&) = delete;

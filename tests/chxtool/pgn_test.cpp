@@ -286,3 +286,40 @@ TEST(PgnQuote, EscapesQuotesAndBackslashes) {
 
 }  // namespace
 }  // namespace boardvue::chxtool
+
+namespace boardvue::chxtool {
+namespace {
+
+using namespace boardvue::pgn;
+
+// A game read again from where the reader found it is the same game, with its number and
+// lines: the chooser reads a game of a large file that way.
+TEST(PgnReader, AGameReadFromItsPlaceIsTheSameGame) {
+  const std::string text =
+      "\xEF\xBB\xBF" +
+      boardvue::testing::read_file(std::filesystem::path(BOARDVUE_FIXTURES_DIR) / "chxtool" /
+                                   "history.pgn") +
+      "\n% a comment line\n[Event \"last\"]\n{c} 1. e4 {d} *\n";
+  const std::vector<PgnGame> games = read_pgn(text);
+  ASSERT_GE(games.size(), 6u);
+  for (const PgnGame& g : games) {
+    TextSource source(std::string_view(text).substr(static_cast<std::size_t>(g.offset)), 7);
+    PgnReader reader(source, {g.offset, g.number, g.first_line});
+    PgnGame again;
+    ASSERT_TRUE(reader.next(again)) << g.number;
+    EXPECT_EQ(again.number, g.number);
+    EXPECT_EQ(again.first_line, g.first_line);
+    EXPECT_EQ(again.offset, g.offset);
+    EXPECT_EQ(again.tags, g.tags) << g.number;
+    ASSERT_EQ(again.moves.size(), g.moves.size()) << g.number;
+    for (std::size_t i = 0; i < g.moves.size(); ++i) {
+      EXPECT_EQ(again.moves[i].text, g.moves[i].text);
+      EXPECT_EQ(again.moves[i].line, g.moves[i].line);
+      EXPECT_EQ(again.moves[i].comments, g.moves[i].comments);
+    }
+  }
+  EXPECT_EQ(text.compare(static_cast<std::size_t>(games.back().offset), 7, "[Event "), 0);
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool
