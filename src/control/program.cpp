@@ -1,5 +1,6 @@
 #include "control/program.h"
 
+#include "control/chooser.h"
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "gamefile/loader.h"
@@ -17,6 +18,11 @@ void run_program(int argc, char** argv) {
     main_menu();
   }
   for (;;) {
+    if (names_pgn_games(load_name)) {
+      choose_pgn_game(load_name);
+      main_menu();
+      continue;
+    }
     load_game_file();
     if (game_loaded == 'y') {
       start_replay();

@@ -111,10 +111,11 @@ std::optional<std::string> resolve_dos_name(std::string_view name) {
   return resolved;
 }
 
-bool TextReader::open(const char* name) {
-  close();
-  // Most names open as written; only those that do not are looked up without regard to case,
-  // which costs a look at every directory on the way.
+namespace {
+
+// Most names open as written; only those that do not are looked up without regard to case,
+// which costs a look at every directory on the way.
+int open_by_dos_name(const char* name) {
   std::string with_slashes;
   const char* as_written = name;
   if (std::strchr(name, '\\') != nullptr) {
@@ -122,14 +123,28 @@ bool TextReader::open(const char* name) {
     std::replace(with_slashes.begin(), with_slashes.end(), '\\', '/');
     as_written = with_slashes.c_str();
   }
-  int fd = *as_written == '\0' ? -1 : open_for_reading(as_written);
-  if (fd < 0) {
-    const auto path = resolve_dos_name(name);
-    if (!path) return false;
-    fd = open_for_reading(path->c_str());
-    if (fd < 0) return false;
+  const int fd = *as_written == '\0' ? -1 : open_for_reading(as_written);
+  if (fd >= 0) return fd;
+  const auto path = resolve_dos_name(name);
+  return path ? open_for_reading(path->c_str()) : -1;
+}
+
+}  // namespace
+
+int open_dos_file(const char* name) {
+  const int fd = open_by_dos_name(name);
+  struct stat info;
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    return -1;
   }
-  return take(fd);
+  return fd;
+}
+
+bool TextReader::open(const char* name) {
+  close();
+  const int fd = open_by_dos_name(name);
+  return fd >= 0 && take(fd);
 }
 
 bool TextReader::open_exact(const char* path) {

@@ -11,6 +11,9 @@ namespace boardvue::platform {
 
 // The existing path a DOS name refers to: each part exactly, else case-insensitively.
 std::optional<std::string> resolve_dos_name(std::string_view name);
+// A regular file opened for reading by a DOS name, as TextReader::open finds it; -1 when
+// there is none. The descriptor is the caller's to close.
+int open_dos_file(const char* name);
 
 // Reads a text file: CR LF reads as LF, a Ctrl+Z byte ends the file.
 class TextReader {

@@ -1,0 +1,15 @@
+// A PGN file of games opened directly: a page of its games to choose from, each replayed as
+// the game file chxtool import writes for it.
+#pragma once
+
+namespace boardvue {
+
+// Whether the name a game is loaded by names PGN games: it ends in ".pgn" in any case, the
+// file opens, and its first byte that is not blank is '['. Any other name loads as a game file.
+bool names_pgn_games(const char* name);
+
+// Pages through the games of that file until the user asks for the main menu; a game chosen
+// is replayed, and Escape comes back to its page. A file of one game replays it at once.
+void choose_pgn_game(const char* name);
+
+}  // namespace boardvue
