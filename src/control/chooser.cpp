@@ -244,6 +244,36 @@ void page_through(GameIndex& index, const char* name) {
   }
 }
 
+// The first byte of a text that is not blank, nor in a byte order mark or a PGN escape line
+// ('%' at a line's start); '\0' when the text holds none yet.
+class FirstByte {
+ public:
+  char after(std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto u = static_cast<unsigned char>(c);
+      if (marks_left_ > 0 && u == bom_[3 - marks_left_]) {
+        --marks_left_;
+        continue;
+      }
+      marks_left_ = 0;
+      if (escaped_) {
+        escaped_ = c != '\n';
+      } else if (c == '%' && line_start_) {
+        escaped_ = true;
+      } else if (!std::isspace(u)) {
+        return c;
+      }
+      line_start_ = c == '\n';
+    }
+    return '\0';
+  }
+
+ private:
+  static constexpr unsigned char bom_[3] = {0xEF, 0xBB, 0xBF};
+  int marks_left_ = 3;
+  bool escaped_ = false, line_start_ = true;
+};
+
 }  // namespace
 
 bool names_pgn_games(const char* name) {
@@ -251,13 +281,11 @@ bool names_pgn_games(const char* name) {
   if (length < 4 || strcasecmp(name + length - 4, ".pgn") != 0) return false;
   const int fd = platform::open_dos_file(name);
   if (fd < 0) return false;
-  char start[4096];
-  ssize_t got = 0;
+  FirstByte scan;
+  char bytes[4096];
   char first = '\0';
-  while (first == '\0' && (got = ::read(fd, start, sizeof start)) > 0) {
-    for (ssize_t k = 0; k < got && first == '\0'; ++k) {
-      if (!std::isspace(static_cast<unsigned char>(start[k]))) first = start[k];
-    }
+  for (ssize_t got; first == '\0' && (got = ::read(fd, bytes, sizeof bytes)) > 0;) {
+    first = scan.after(std::string_view(bytes, static_cast<std::size_t>(got)));
   }
   ::close(fd);
   return first == '[';

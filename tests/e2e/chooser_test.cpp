@@ -1,0 +1,193 @@
+// A PGN file opened directly: its games listed, and the one chosen replayed screen for screen
+// as the game file chxtool import writes for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace boardvue::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string escape = "\x1b";
+const std::string ctrl_home("\0w", 2);
+const std::string alt_1("\0x", 2);  // the diagnostics line on
+const std::string alt_3("\0z", 2);  // showing the game file's name
+
+// Forward steps from START onto FINISH, the last screen before the replay ends: one per
+// comment line (the begin line too), two per move pair.
+int steps_to_finish(const std::string& game_file) {
+  int steps = 1, stored = 0;
+  bool in_setup = false, first_is_comment = false;
+  for (std::size_t start = 0; start < game_file.size();) {
+    const std::size_t end = game_file.find('\n', start);
+    const std::string line = game_file.substr(start, end - start);
+    start = end + 1;
+    if (line == "$") in_setup = !in_setup;
+    if (in_setup || line == "$" || line[0] == '>') continue;
+    if (stored++ == 0) first_is_comment = line[0] == '*';
+    steps += line[0] == '*' ? 1 : 2;
+  }
+  return steps + (first_is_comment ? 0 : 1);
+}
+
+fs::path fixture(const std::string& name) {
+  return fs::path(BOARDVUE_FIXTURES_DIR) / "chxtool" / name;
+}
+
+// The snapshots a run wrote, in order: every screen the replay showed.
+std::vector<std::string> screens(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("shot-", 0) == 0) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> out;
+  for (const auto& f : files) out.push_back(read_file(f));
+  return out;
+}
+
+RunResult boardvue_in(const fs::path& dir, const std::vector<std::string>& args,
+                      const std::string& keys) {
+  return run_boardvue(args, keys, dir, {{"BOARDVUE_SNAPSHOT", "shot"}});
+}
+
+struct Chosen {
+  const char* pgn;
+  int game;
+  const char* name;  // what chxtool import names it in an empty folder
+};
+
+// Castling both ways, en passant, promotions, a FEN start and real games.
+TEST(Chooser, TheGameChosenReplaysScreenForScreenAsItsImportedGameFile) {
+  const Chosen cases[] = {
+      {"constructed.pgn", 1, "const01"}, {"constructed.pgn", 2, "const02"},
+      {"constructed.pgn", 4, "const04"}, {"history.pgn", 1, "histo01"},
+      {"history.pgn", 4, "histo04"},
+  };
+  for (const Chosen& c : cases) {
+    ScratchDir imported, chosen;
+    fs::copy_file(fixture(c.pgn), chosen.path() / c.pgn);
+    fs::copy_file(fixture(c.pgn), imported.path() / c.pgn);
+    const RunResult import =
+        run_command({CHXTOOL_EXE, "import", c.pgn, "-o", "."}, "", imported.path());
+    const std::string game_file = std::string(c.name) + ".chx";
+    ASSERT_TRUE(fs::exists(imported.path() / game_file)) << c.pgn << ": " << import.out;
+    const std::string steps(
+        static_cast<std::size_t>(steps_to_finish(read_file(imported.path() / game_file))), 'd');
+    const RunResult a = boardvue_in(imported.path(), {game_file}, steps + escape + "q\n");
+    const RunResult b = boardvue_in(chosen.path(), {c.pgn},
+                                    std::to_string(c.game) + "\n" + steps + escape + "\nq\n");
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto want = screens(imported.path()), got = screens(chosen.path());
+    ASSERT_GT(want.size(), 5u) << c.name;
+    EXPECT_TRUE(want == got) << c.pgn << " game " << c.game << ": " << want.size() << " screens, "
+                             << got.size() << " chosen";
+  }
+}
+
+// During the replay the game is named as import names it, so Alt+3 shows that name and
+// Ctrl+Home writes its .chz beside the PGN; back at the page the name is the PGN's again.
+TEST(Chooser, TheReplayNamesTheGameAsImportWouldAndExportsUnderThatName) {
+  ScratchDir dir;
+  copy_shipped_files(dir.path());
+  fs::copy_file(fixture("history.pgn"), dir.path() / "history.pgn");
+  const RunResult r =
+      boardvue_in(dir.path(), {"history.pgn"},
+                  "2\n" + std::string(6, 'd') + alt_1 + alt_3 + ctrl_home + escape + "\n\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(dir.read("histo02.chz").find("3W  Bf1-c4"), std::string::npos);
+  const auto shown = screens(dir.path());
+  ASSERT_FALSE(shown.empty());
+  bool named = false;
+  for (const std::string& s : shown) named |= s.find("histo02.chx") != std::string::npos;
+  EXPECT_TRUE(named) << "Alt+3 shows the game's name";
+  // ENTER alone at the menu loads the name in force: the PGN, whose page comes back.
+  const std::size_t menu = r.out.rfind("Command or game file:");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_NE(r.out.find("--> GAMES IN history.pgn <--", menu), std::string::npos) << r.out;
+}
+
+TEST(Chooser, AGameTheFormatCannotHoldIsListedWithItsReasonAndCannotBeChosen) {
+  ScratchDir dir;
+  dir.write("two.pgn",
+            "[White \"Fine\"]\n1. e4 e5 *\n\n"
+            "[White \"Queens\"][FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q *\n");
+  const RunResult r = boardvue_in(dir.path(), {"two.pgn"}, "2\n\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("    1  Fine - ?"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    2  Queens - ?                     cannot be replayed: second queen at "
+                       "1.b8=Q"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(screens(dir.path()).empty()) << "game 2 was replayed";
+}
+
+TEST(Chooser, OneGameReplaysAtOnceAndOtherFilesLoadAsSpecified) {
+  const struct {
+    const char* name;
+    std::string content;  // none: the file is missing
+    std::string keys;
+    bool replays;
+    const char* said;
+  } cases[] = {
+      {"one.PGN", "[White \"A\"]\n1. e4 e5 *\n", "dd" + escape + "q\n", true, ""},
+      {"marked.pgn", "\xEF\xBB\xBF% written by a program\n[White \"A\"]\n1. e4 e5 *\n",
+       "dd" + escape + "q\n", true, ""},
+      {"moves.pgn", "  1. e4 e5\n", "dd" + escape + "q\n", true, ""},
+      {"missing.pgn", "", "\nq\n", false, "Can't find file -> missing.pgn"},
+      {"nul.pgn", std::string("[Event \"x\"]\0", 12), "\nq\n", false,
+       ".. nul.pgn cannot be read to its end ..\n... Please press ENTER key to continue ..."},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (!c.content.empty()) dir.write(c.name, c.content);
+    const RunResult r = boardvue_in(dir.path(), {c.name}, c.keys);
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_EQ(!screens(dir.path()).empty(), c.replays) << c.name;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("GAMES IN"), std::string::npos) << c.name;
+  }
+}
+
+// Pages of twenty games: ENTER shows the next, a number on any page replays that game, and
+// ENTER on the last page goes back to the menu.
+TEST(Chooser, PagesOfTwentyGames) {
+  ScratchDir dir;
+  std::string games;
+  for (int i = 1; i <= 45; ++i) {
+    games += "[White \"Player " + std::to_string(i) + "\"]\n1. e4 e5 *\n\n";
+  }
+  dir.write("many.pgn", games);
+  const RunResult r = boardvue_in(dir.path(), {"many.pgn"}, "\n25\n" + escape + "\n\n\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::size_t second = r.out.find("   21  Player 21");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(0, second).find("   21  "), std::string::npos);
+  EXPECT_NE(r.out.find("   20  Player 20"), std::string::npos);
+  EXPECT_NE(r.out.find("   45  Player 45"), std::string::npos);
+  EXPECT_NE(r.out.find("ENTER for more games"), std::string::npos);
+  EXPECT_NE(r.out.find("ENTER for the main menu"), std::string::npos);
+  const auto shown = screens(dir.path());  // one screen: its picture and its text
+  ASSERT_EQ(shown.size(), 2u) << "game 25 replayed";
+  EXPECT_NE(shown[1].find("Player 25"), std::string::npos);
+}
+
+// The menu's name rule stops a name at a blank: "my games.pgn" is "my.chx", not a PGN file.
+TEST(Chooser, TheMenusNameRuleDecidesWhatIsAPgnFile) {
+  ScratchDir dir;
+  copy_shipped_files(dir.path());
+  fs::copy_file(fixture("history.pgn"), dir.path() / "my games.pgn");
+  fs::copy_file(fixture("history.pgn"), dir.path() / "History.pgn");
+  const RunResult typed = boardvue_in(dir.path(), {}, "my games.pgn\n\nq\n");
+  EXPECT_NE(typed.out.find("Can't find file -> my.chx"), std::string::npos) << typed.out;
+  const RunResult found = boardvue_in(dir.path(), {}, "history.pgn\n\nq\n");
+  EXPECT_NE(found.out.find("--> GAMES IN history.pgn <--"), std::string::npos) << found.out;
+}
+
+}  // namespace
+}  // namespace boardvue::testing
