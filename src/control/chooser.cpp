@@ -244,8 +244,8 @@ void page_through(GameIndex& index, const char* name) {
   }
 }
 
-// The first byte of a text that is not blank, nor in a byte order mark or a PGN escape line
-// ('%' at a line's start); '\0' when the text holds none yet.
+// The first byte of a text that is not blank, nor in a byte order mark, a PGN escape line
+// ('%' at a line's start) or a comment in braces; '\0' when the text holds none yet.
 class FirstByte {
  public:
   char after(std::string_view bytes) {
@@ -258,8 +258,12 @@ class FirstByte {
       marks_left_ = 0;
       if (escaped_) {
         escaped_ = c != '\n';
+      } else if (in_comment_) {
+        in_comment_ = c != '}';
       } else if (c == '%' && line_start_) {
         escaped_ = true;
+      } else if (c == '{') {
+        in_comment_ = true;
       } else if (!std::isspace(u)) {
         return c;
       }
@@ -271,7 +275,7 @@ class FirstByte {
  private:
   static constexpr unsigned char bom_[3] = {0xEF, 0xBB, 0xBF};
   int marks_left_ = 3;
-  bool escaped_ = false, line_start_ = true;
+  bool escaped_ = false, in_comment_ = false, line_start_ = true;
 };
 
 }  // namespace

@@ -6,11 +6,14 @@
 namespace {
 
 constexpr char usage[] =
-    "Usage: boardvue [GAME-FILE]\n"
-    "Replays a chess game kept in a .chx game file.\n"
+    "Usage: boardvue [GAME-FILE | GAMES.pgn]\n"
+    "Replays a chess game kept in a .chx game file, or one of a PGN file's games.\n"
     "\n"
     "With one argument, the game file of that name is replayed first; with none\n"
-    "(or more than one) the main menu starts. The program finds its game files in\n"
+    "(or more than one) the main menu starts. A name ending in .pgn, given here or\n"
+    "typed at the menu, opens a page of the file's games to choose from; each is\n"
+    "replayed as the game file that 'chxtool import GAMES.pgn' writes for it, which\n"
+    "keeps the games as game files of their own. The program finds its game files in\n"
     "the current directory, and its support files there first; installed, it also\n"
     "looks in its data folders (see the man page).\n"
     "\n"

@@ -136,7 +136,8 @@ TEST(Chooser, OneGameReplaysAtOnceAndOtherFilesLoadAsSpecified) {
     const char* said;
   } cases[] = {
       {"one.PGN", "[White \"A\"]\n1. e4 e5 *\n", "dd" + escape + "q\n", true, ""},
-      {"marked.pgn", "\xEF\xBB\xBF% written by a program\n[White \"A\"]\n1. e4 e5 *\n",
+      {"marked.pgn",
+       "\xEF\xBB\xBF% written by a program\n{ [a comment] }\n[White \"A\"]\n1. e4 e5 *\n",
        "dd" + escape + "q\n", true, ""},
       {"moves.pgn", "  1. e4 e5\n", "dd" + escape + "q\n", true, ""},
       {"missing.pgn", "", "\nq\n", false, "Can't find file -> missing.pgn"},

@@ -9,7 +9,8 @@ TEST(Options, HelpAndVersionPrintAndExit) {
   ScratchDir dir;
   const auto help = run_boardvue({"--help"}, "", dir.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: boardvue [GAME-FILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: boardvue [GAME-FILE | GAMES.pgn]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("chxtool import GAMES.pgn"), std::string::npos) << help.out;
   const auto version = run_boardvue({"--version"}, "", dir.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "boardvue " BOARDVUE_VERSION "\n");
