@@ -251,16 +251,18 @@ class Composer {
     return r == (position_.side_to_move == Colour::white ? "0-1" : "1-0");
   }
 
+  // White's king standing still first, where nothing else says that Black is to move.
+  void open_with_whites_null_move() {
+    pairs_.push_back({position_.fullmove_number, "K", "", {}});
+    Position white_to_move = position_;
+    white_to_move.side_to_move = Colour::white;
+    out_.entries.push_back(model_.write_null(white_to_move).entry);
+  }
+
   void finish(const std::string& stop) {
-    if (!stop.empty()) {
-      if (pairs_.empty()) pairs_.push_back({position_.fullmove_number, "K", "", {}});
-      if (pairs_.size() == 1 && pairs_[0].white == "K" && out_.entries.empty()) {
-        Position white_to_move = position_;
-        white_to_move.side_to_move = Colour::white;
-        out_.entries.push_back(model_.write_null(white_to_move).entry);
-      }
-      pairs_.back().comments.push_back(stop);
-    }
+    const bool black_to_move = position_.side_to_move == Colour::black;
+    if (pairs_.empty() && (black_to_move || !stop.empty())) open_with_whites_null_move();
+    if (!stop.empty()) pairs_.back().comments.push_back(stop);
     const std::string r = result();
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {

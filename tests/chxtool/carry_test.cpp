@@ -178,5 +178,23 @@ TEST(CarriedRoundTrip, AGameFromAFenWithCastlingRightsIsWrittenAndKeepsTheRights
   EXPECT_EQ(moves, (std::vector<std::string>{"O-O", "O-O-O", "Rfe1", "Rhe8"}));
 }
 
+// A position with Black to move and no move yet: the game file says so with White's king
+// standing still, so that export starts from the same position (found by the fuzzer).
+TEST(CarriedRoundTrip, APositionWithBlackToMoveAndNoMoveComesBack) {
+  ScratchDir dir;
+  const std::string fen = "r1b2rk1/ppqn1ppB/4p3/2pnP3/1p1P4/5N2/PP1N1PPP/R2Q1RK1 b - - 0 12";
+  dir.write("black.pgn", "[FEN \"" + fen + "\"]\n[SetUp \"1\"]\n{Black to move} *\n");
+  const auto imported = chxtool({"import", "black.pgn", "-o", "games"}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(dir.read("games/black.chx").find("\n12. K\n"), std::string::npos);
+  const auto exported = chxtool({"export", "games/black.chx"}, dir.path());
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::vector<PgnGame> back = read_pgn(exported.out);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].tag("FEN"), fen);
+  EXPECT_TRUE(back[0].moves.empty());
+  EXPECT_EQ(back[0].leading_comments, std::vector<std::string>{"Black to move"});
+}
+
 }  // namespace
 }  // namespace boardvue::chxtool::testing
