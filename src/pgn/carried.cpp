@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t line_bytes = 78;
 constexpr std::string_view continued_mark = ">;+";
+// What a file may carry in all: a PGN game is at most 1 MiB; the rest of a longer file's
+// carried lines is not read.
+constexpr std::size_t carried_limit = std::size_t{1} << 20;
 
 std::string without_controls(std::string_view text) {
   std::string out(text);
@@ -80,11 +83,14 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
   char text[sizeof work_line];
   char setup = 'n';  // as the loader goes through a setup block: before, inside, after
   bool continues = false;
-  for (std::int64_t n = 1; reader.read_line(text, sizeof text); ++n) {
+  std::size_t carried_bytes = 0;
+  for (std::int64_t n = 1; carried_bytes < carried_limit && reader.read_line(text, sizeof text);
+       ++n) {
     std::string_view line(text);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (line.substr(0, 1) == "$" && setup != 'y') setup = setup == 'n' ? '$' : 'y';
     const bool carried = setup != '$' && line.substr(0, carried_mark.size()) == carried_mark;
+    if (carried) carried_bytes += line.size();
     if (carried && continues && line.substr(0, continued_mark.size()) == continued_mark) {
       records.back().text.append(line.substr(continued_mark.size()));
     } else if (carried) {
