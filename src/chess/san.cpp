@@ -19,21 +19,6 @@ bool is_capture(const Position& p, const Move& m) {
   return m.kind == MoveKind::en_passant || !p.at(m.to).empty();
 }
 
-std::string disambiguation(const Position& p, const Move& m) {
-  const PieceType type = p.at(m.from).type;
-  bool rivals = false, same_file = false, same_rank = false;
-  for (const Move& other : legal_moves_to(p, type, m.to)) {
-    if (other.from == m.from) continue;
-    rivals = true;
-    same_file |= other.from.file() == m.from.file();
-    same_rank |= other.from.rank() == m.from.rank();
-  }
-  if (!rivals) return "";
-  if (!same_file) return std::string(1, m.from.file_letter());
-  if (!same_rank) return std::string(1, m.from.rank_digit());
-  return m.from.name();
-}
-
 std::string_view strip_suffix(std::string_view s, std::string_view suffix) {
   if (s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix) {
     s.remove_suffix(suffix.size());
@@ -134,6 +119,22 @@ SanResult castling(const Position& p, bool long_side) {
 }
 
 }  // namespace
+
+std::string disambiguation(const Position& p, const Move& m) {
+  const PieceType type = p.at(m.from).type;
+  if (p.count(p.side_to_move, type) < 2) return "";  // no rival, as for most kings and queens
+  bool rivals = false, same_file = false, same_rank = false;
+  for (const Move& other : legal_moves_to(p, type, m.to)) {
+    if (other.from == m.from) continue;
+    rivals = true;
+    same_file |= other.from.file() == m.from.file();
+    same_rank |= other.from.rank() == m.from.rank();
+  }
+  if (!rivals) return "";
+  if (!same_file) return std::string(1, m.from.file_letter());
+  if (!same_rank) return std::string(1, m.from.rank_digit());
+  return m.from.name();
+}
 
 std::string to_san(const Position& p, const Move& m) {
   std::string out;

@@ -82,14 +82,6 @@ std::string check_mark(const Position& p, const Move& m) {
   return after.in_check() ? "+" : "";
 }
 
-// What SAN writes between the piece letter and the destination.
-std::string san_disambiguation(const Position& p, const Move& m) {
-  const std::string san = chess::to_san(p, m);
-  std::string between = san.substr(1, san.rfind(m.to.name()) - 1);
-  if (!between.empty() && between.back() == 'x') between.pop_back();
-  return between;
-}
-
 }  // namespace
 
 int decoder_square(Sq s) {
@@ -307,7 +299,7 @@ WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& c
     const std::string tail = (capture ? "x" : "") + m.to.name() + check;
     const char letter = chess::piece_letter(piece.type);
     for (const std::string& which :
-         {san_disambiguation(p, m), std::string(), std::string(1, m.from.file_letter()),
+         {chess::disambiguation(p, m), std::string(), std::string(1, m.from.file_letter()),
           std::string(1, m.from.rank_digit())}) {
       words.push_back(letter + which + tail);
     }
