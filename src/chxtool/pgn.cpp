@@ -455,12 +455,15 @@ std::vector<PgnGame> read_pgn(std::string_view text) {
 }
 
 std::string pgn_quote(std::string_view value) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
   for (char c : value) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  return out + '"';
+  out += '"';
+  return out;
 }
 
 }  // namespace boardvue::chxtool
