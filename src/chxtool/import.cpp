@@ -306,7 +306,7 @@ class Composer {
     const std::string title = game_title(game_);
     const std::size_t own = title.find_first_not_of(';');
     if (own != std::string::npos) text_ += ">" + title.substr(own) + "\n";
-    out_.text = text_;
+    out_.text = std::move(text_);
   }
 
   static std::string join(const std::vector<std::string>& lines) {
