@@ -171,6 +171,9 @@ class Composer {
   ComposedGame compose() {
     out_.ok = game_.error.empty() ? start() : fail(game_.error);
     const bool started = out_.ok;
+    // A pair of moves a line, and a null move or two besides.
+    pairs_.reserve(game_.moves.size() / 2 + 2);
+    out_.entries.reserve(game_.moves.size() + 2);
     for (std::size_t i = 0; out_.ok && i < game_.moves.size(); ++i) out_.ok = play(game_.moves[i]);
     if (out_.ok) {
       finish("");
@@ -212,17 +215,18 @@ class Composer {
 
   bool play(const PgnMove& token) {
     const chess::SanResult san = chess::parse_san(position_, token.text);
-    const std::string label = move_label(position_, token.text);
-    if (!san.ok) return fail(label + ": " + san.error);
+    // Made only for a failure: most moves need none.
+    const auto label = [&] { return move_label(position_, token.text); };
+    if (!san.ok) return fail(label() + ": " + san.error);
     // A setup's castling rights and en passant square cannot be written; what matters is
     // whether the replay plays the game's moves, which the verifying replay shows, except for
     // an en passant capture on the first move, which needs the move before it.
     if (setup_ && san.move.kind == MoveKind::en_passant && out_.entries.empty()) {
-      return fail(label + ": a game file cannot hold the en passant square of the FEN");
+      return fail(label() + ": a game file cannot hold the en passant square of the FEN");
     }
     const bool white = position_.side_to_move == Colour::white;
     if (white && static_cast<int>(pairs_.size()) == max_move_lines) {
-      return fail(label + ": a game file cannot hold more than 148 move lines");
+      return fail(label() + ": a game file cannot hold more than 148 move lines");
     }
     WrittenMove written;
     DecoderModel model = model_;
@@ -231,7 +235,7 @@ class Composer {
     } else {
       std::string cannot_hold;
       written = model.write(position_, san.move, cannot_hold);
-      if (!cannot_hold.empty()) return fail(label + ": a game file cannot hold " + cannot_hold);
+      if (!cannot_hold.empty()) return fail(label() + ": a game file cannot hold " + cannot_hold);
       ++out_.half_moves;
     }
     model_ = model;
