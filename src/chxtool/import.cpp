@@ -228,13 +228,15 @@ class Composer {
     if (white && static_cast<int>(pairs_.size()) == max_move_lines) {
       return fail(label() + ": a game file cannot hold more than 148 move lines");
     }
+    Position after = position_;
+    after.play(san.move);
     WrittenMove written;
     DecoderModel model = model_;
     if (san.move.kind == MoveKind::null_move) {
       written = model.write_null(position_);
     } else {
       std::string cannot_hold;
-      written = model.write(position_, san.move, cannot_hold);
+      written = model.write(position_, san.move, after, cannot_hold);
       if (!cannot_hold.empty()) return fail(label() + ": a game file cannot hold " + cannot_hold);
       ++out_.half_moves;
     }
@@ -253,7 +255,7 @@ class Composer {
     }
     for (const std::string& c : token.comments) pairs_.back().comments.push_back(c);
     out_.entries.push_back(written.entry);
-    position_.play(san.move);
+    position_ = after;
     return true;
   }
 

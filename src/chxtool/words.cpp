@@ -76,12 +76,6 @@ int pushed_pawn(const Position& p, int to) {
   return -1;
 }
 
-std::string check_mark(const Position& p, const Move& m) {
-  Position after = p;
-  after.play(m);
-  return after.in_check() ? "+" : "";
-}
-
 // The ways of naming a piece between its letter and the destination, in the order tried.
 std::string piece_naming(const Position& p, const Move& m, int way) {
   switch (way) {
@@ -286,8 +280,9 @@ void DecoderModel::carry_out(const Position& p, const Move& m, int slot) {
   }
 }
 
-WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& cannot_hold) {
-  const std::string check = check_mark(p, m);
+WrittenMove DecoderModel::write(const Position& p, const Move& m, const Position& after,
+                                std::string& cannot_hold) {
+  const std::string check = after.in_check() ? "+" : "";
   if (m.is_castle()) {
     const bool long_side = m.kind == MoveKind::castle_long;
     carry_out(p, m, -1);
