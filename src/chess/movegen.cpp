@@ -120,30 +120,6 @@ void add_piece_moves(const Position& p, Sq from, List& out) {
   }
 }
 
-// Whether the geometry lets a piece of that kind go from one square to the other at all (a
-// pawn of either colour): the moves of the others need not be generated.
-bool may_reach(PieceType type, Sq from, Sq to) {
-  const int files = from.file() > to.file() ? from.file() - to.file() : to.file() - from.file();
-  const int ranks = from.rank() > to.rank() ? from.rank() - to.rank() : to.rank() - from.rank();
-  switch (type) {
-    case PieceType::pawn:
-      return files <= 1 && ranks >= 1 && ranks <= 2;
-    case PieceType::knight:
-      return files * ranks == 2;
-    case PieceType::bishop:
-      return files == ranks;
-    case PieceType::rook:
-      return files == 0 || ranks == 0;
-    case PieceType::queen:
-      return files == ranks || files == 0 || ranks == 0;
-    case PieceType::king:
-      return files <= 1 && ranks <= 1;
-    case PieceType::none:
-      break;
-  }
-  return false;
-}
-
 }  // namespace
 
 MoveList pseudo_legal_moves(const Position& p) {
@@ -182,6 +158,28 @@ MoveList legal_moves(const Position& p) {
     if (keeps_king_safe(p, m)) out.push(m);
   }
   return out;
+}
+
+bool may_reach(PieceType type, Sq from, Sq to) {
+  const int files = from.file() > to.file() ? from.file() - to.file() : to.file() - from.file();
+  const int ranks = from.rank() > to.rank() ? from.rank() - to.rank() : to.rank() - from.rank();
+  switch (type) {
+    case PieceType::pawn:
+      return files <= 1 && ranks >= 1 && ranks <= 2;
+    case PieceType::knight:
+      return files * ranks == 2;
+    case PieceType::bishop:
+      return files == ranks;
+    case PieceType::rook:
+      return files == 0 || ranks == 0;
+    case PieceType::queen:
+      return files == ranks || files == 0 || ranks == 0;
+    case PieceType::king:
+      return files <= 1 && ranks <= 1;
+    case PieceType::none:
+      break;
+  }
+  return false;
 }
 
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to) {

@@ -44,6 +44,9 @@ MoveList legal_moves(const Position& p);
 // The legal moves of the side's pieces of one kind that end on `to`, in the order of
 // legal_moves: what SAN needs to read a move or to tell it from its rivals.
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to);
+// Whether the geometry lets a piece of that kind go from one square to the other at all (a
+// pawn of either colour): the moves of the others need not be generated.
+bool may_reach(PieceType type, Sq from, Sq to);
 // Whether the side to move has any legal move, found without listing them all.
 bool has_legal_move(const Position& p);
 // Whether a pseudo-legal move leaves the mover's king safe; `after` is the position it makes.

@@ -19,21 +19,6 @@ bool is_capture(const Position& p, const Move& m) {
   return m.kind == MoveKind::en_passant || !p.at(m.to).empty();
 }
 
-std::string disambiguation(const Position& p, const Move& m) {
-  const PieceType type = p.at(m.from).type;
-  bool rivals = false, same_file = false, same_rank = false;
-  for (const Move& other : legal_moves_to(p, type, m.to)) {
-    if (other.from == m.from) continue;
-    rivals = true;
-    same_file |= other.from.file() == m.from.file();
-    same_rank |= other.from.rank() == m.from.rank();
-  }
-  if (!rivals) return "";
-  if (!same_file) return std::string(1, m.from.file_letter());
-  if (!same_rank) return std::string(1, m.from.rank_digit());
-  return m.from.name();
-}
-
 std::string_view strip_suffix(std::string_view s, std::string_view suffix) {
   if (s.size() > suffix.size() && s.substr(s.size() - suffix.size()) == suffix) {
     s.remove_suffix(suffix.size());
@@ -133,7 +118,36 @@ SanResult castling(const Position& p, bool long_side) {
   return {false, {}, "illegal castling"};
 }
 
+// Whether another piece of the kind could reach the square at all: most moves have no rival
+// that needs its moves generated. A king's rival may come by castling.
+bool may_have_rival(const Position& p, const Move& m, PieceType type) {
+  if (type == PieceType::king) return p.count(p.side_to_move, type) > 1;
+  for (int i = 0; i < 64; ++i) {
+    const Sq from = Sq::at_index(i);
+    if (from != m.from && p.at(from).is(p.side_to_move, type) && may_reach(type, from, m.to)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string disambiguation(const Position& p, const Move& m) {
+  const PieceType type = p.at(m.from).type;
+  if (!may_have_rival(p, m, type)) return "";
+  bool rivals = false, same_file = false, same_rank = false;
+  for (const Move& other : legal_moves_to(p, type, m.to)) {
+    if (other.from == m.from) continue;
+    rivals = true;
+    same_file |= other.from.file() == m.from.file();
+    same_rank |= other.from.rank() == m.from.rank();
+  }
+  if (!rivals) return "";
+  if (!same_file) return std::string(1, m.from.file_letter());
+  if (!same_rank) return std::string(1, m.from.rank_digit());
+  return m.from.name();
+}
 
 std::string to_san(const Position& p, const Move& m) {
   std::string out;

@@ -12,6 +12,9 @@ namespace boardvue::chess {
 // tells it from the side's other legal moves (file, else rank, else both), 'x', the
 // destination, "=Q", and '+' or '#'; O-O and O-O-O.
 std::string to_san(const Position& p, const Move& m);
+// What to_san writes between the piece letter and the destination of a piece's move, 'x'
+// left out: the least that tells it from the side's other legal moves, or "".
+std::string disambiguation(const Position& p, const Move& m);
 
 struct SanResult {
   bool ok = false;

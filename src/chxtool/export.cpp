@@ -226,7 +226,13 @@ class Exporter {
       set_tag(tags, "GameTitle", r_.lines.title);
     }
     std::string out;
-    for (const auto& [name, value] : tags) out += "[" + name + " " + pgn_quote(value) + "]\n";
+    for (const auto& [name, value] : tags) {
+      out += '[';
+      out += name;
+      out += ' ';
+      out += pgn_quote(value);
+      out += "]\n";
+    }
     return out;
   }
 

@@ -171,7 +171,7 @@ std::string stopped_early(const PgnReader& reader) {
 int count_games(Input& input, std::string& why) {
   PgnReader reader(input.first());
   int count = 0;
-  for (PgnGame game; reader.next(game);) count += count < INT_MAX ? 1 : 0;
+  while (reader.skip()) count += count < INT_MAX ? 1 : 0;
   why = input.problem().empty() ? stopped_early(reader) : input.problem();
   return count;
 }

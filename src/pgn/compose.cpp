@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "chess/fen.h"
 #include "chess/legality.h"
@@ -155,6 +156,9 @@ class Composer {
   ComposedGame compose() {
     out_.ok = game_.error.empty() ? start() : fail(game_.error);
     const bool started = out_.ok;
+    // A pair of moves a line, and a null move or two besides.
+    pairs_.reserve(game_.moves.size() / 2 + 2);
+    out_.entries.reserve(game_.moves.size() + 2);
     for (std::size_t i = 0; out_.ok && i < game_.moves.size(); ++i) out_.ok = play(game_.moves[i]);
     if (out_.ok) {
       finish("");
@@ -196,26 +200,29 @@ class Composer {
 
   bool play(const PgnMove& token) {
     const chess::SanResult san = chess::parse_san(position_, token.text);
-    const std::string label = move_label(position_, token.text);
-    if (!san.ok) return fail(label + ": " + san.error);
+    // Made only for a failure: most moves need none.
+    const auto label = [&] { return move_label(position_, token.text); };
+    if (!san.ok) return fail(label() + ": " + san.error);
     // A setup's castling rights and en passant square cannot be written; what matters is
     // whether the replay plays the game's moves, which the verifying replay shows, except for
     // an en passant capture on the first move, which needs the move before it.
     if (setup_ && san.move.kind == MoveKind::en_passant && out_.entries.empty()) {
-      return fail(label + ": a game file cannot hold the en passant square of the FEN");
+      return fail(label() + ": a game file cannot hold the en passant square of the FEN");
     }
     const bool white = position_.side_to_move == Colour::white;
     if (white && static_cast<int>(pairs_.size()) == max_move_lines) {
-      return fail(label + ": a game file cannot hold more than 148 move lines");
+      return fail(label() + ": a game file cannot hold more than 148 move lines");
     }
+    Position after = position_;
+    after.play(san.move);
     WrittenMove written;
     DecoderModel model = model_;
     if (san.move.kind == MoveKind::null_move) {
       written = model.write_null(position_);
     } else {
       std::string cannot_hold;
-      written = model.write(position_, san.move, cannot_hold);
-      if (!cannot_hold.empty()) return fail(label + ": a game file cannot hold " + cannot_hold);
+      written = model.write(position_, san.move, after, cannot_hold);
+      if (!cannot_hold.empty()) return fail(label() + ": a game file cannot hold " + cannot_hold);
       ++out_.half_moves;
     }
     model_ = model;
@@ -233,7 +240,7 @@ class Composer {
     }
     for (const std::string& c : token.comments) pairs_.back().comments.push_back(c);
     out_.entries.push_back(written.entry);
-    position_.play(san.move);
+    position_ = after;
     return true;
   }
 
@@ -293,7 +300,7 @@ class Composer {
     const std::string title = game_title(game_);
     const std::size_t own = title.find_first_not_of(';');
     if (own != std::string::npos) text_ += ">" + title.substr(own) + "\n";
-    out_.text = text_;
+    out_.text = std::move(text_);
   }
 
   static std::string join(const std::vector<std::string>& lines) {

@@ -153,6 +153,14 @@ class PgnReader::Parser {
     return true;
   }
 
+  // As next(), keeping nothing of the game.
+  bool skip() {
+    keep_ = false;
+    const bool found = next(scratch_);
+    keep_ = true;
+    return found;
+  }
+
   End end() const {
     if (window_.nul_found()) return End::not_text;
     return window_.error() != 0 ? End::unreadable : End::input;
@@ -176,6 +184,10 @@ class PgnReader::Parser {
     line_start_ = c == '\n';
     if (in_game_ && ++game_bytes_ > PgnReader::game_limit) over_ = true;
     return c;
+  }
+
+  void keep(std::string& text, char c) {
+    if (keep_) text += c;
   }
 
   void skip_line() {
@@ -268,14 +280,14 @@ class PgnReader::Parser {
         if (peek() == '\\') get();
         if (at_end()) break;
         past_line_end = past_line_end || peek() == '\n';
-        value += get();
+        keep(value, get());
       }
       if (peek() != '"') {
         fail(game, "the tag value is not closed");
         return;
       }
       if (past_line_end || !quote_inside_value()) break;
-      value += get();
+      keep(value, get());
     }
     get();
     skip_space();
@@ -285,14 +297,14 @@ class PgnReader::Parser {
       return;
     }
     get();
-    game.tags.emplace_back(name, value);
+    if (keep_) game.tags.emplace_back(name, value);
   }
 
   std::string read_brace_comment(PgnGame& game) {
     const int opened = line_;
     get();  // '{'
     std::string text;
-    while (!at_end() && peek() != '}' && !next_game_starts()) text += get();
+    while (!at_end() && peek() != '}' && !next_game_starts()) keep(text, get());
     if (peek() == '}') {
       get();
     } else {
@@ -305,7 +317,7 @@ class PgnReader::Parser {
   std::string read_line_comment() {
     get();  // ';'
     std::string text;
-    while (!at_end() && peek() != '\n') text += get();
+    while (!at_end() && peek() != '\n') keep(text, get());
     return text;
   }
 
@@ -316,7 +328,7 @@ class PgnReader::Parser {
   }
 
   void note_comment(PgnGame& game, const std::string& text, int depth) {
-    if (depth > 0 || trimmed(text).empty()) return;
+    if (!keep_ || depth > 0 || trimmed(text).empty()) return;
     auto& comments = game.moves.empty() ? game.leading_comments : game.moves.back().comments;
     comments.push_back(trimmed(text));
   }
@@ -385,7 +397,7 @@ class PgnReader::Parser {
     if (move.empty() || only_marks(move) || move == "e.p." || move == "ep" || depth > 0) {
       return false;
     }
-    game.moves.push_back({std::string(move), line, {}});
+    if (keep_) game.moves.push_back({std::string(move), line, {}});
     return false;
   }
 
@@ -397,6 +409,8 @@ class PgnReader::Parser {
   int count_;
   bool in_game_ = false, over_ = false;
   std::size_t game_bytes_ = 0;
+  bool keep_ = true;  // false while skip() passes a game
+  PgnGame scratch_;
 };
 
 std::string PgnGame::tag(std::string_view name) const {
@@ -427,6 +441,9 @@ PgnReader::~PgnReader() = default;
 bool PgnReader::next(PgnGame& game) {
   return parser_->next(game);
 }
+bool PgnReader::skip() {
+  return parser_->skip();
+}
 PgnReader::End PgnReader::end() const {
   return parser_->end();
 }
@@ -446,12 +463,15 @@ std::vector<PgnGame> read_pgn(std::string_view text) {
 }
 
 std::string pgn_quote(std::string_view value) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
   for (char c : value) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  return out + '"';
+  out += '"';
+  return out;
 }
 
 }  // namespace boardvue::pgn

@@ -88,6 +88,9 @@ class PgnReader {
 
   // The next game, numbered from 1; false when there is none.
   bool next(PgnGame& game);
+  // Passes the next game as next() would read it, keeping none of its text: counting the
+  // games this way finds as many as next() gives.
+  bool skip();
   // Why next() gave no further game: the end of the input, a NUL byte at line(), or a read
   // that failed with error().
   End end() const;

@@ -76,18 +76,18 @@ int pushed_pawn(const Position& p, int to) {
   return -1;
 }
 
-std::string check_mark(const Position& p, const Move& m) {
-  Position after = p;
-  after.play(m);
-  return after.in_check() ? "+" : "";
-}
-
-// What SAN writes between the piece letter and the destination.
-std::string san_disambiguation(const Position& p, const Move& m) {
-  const std::string san = chess::to_san(p, m);
-  std::string between = san.substr(1, san.rfind(m.to.name()) - 1);
-  if (!between.empty() && between.back() == 'x') between.pop_back();
-  return between;
+// The ways of naming a piece between its letter and the destination, in the order tried.
+std::string piece_naming(const Position& p, const Move& m, int way) {
+  switch (way) {
+    case 0:
+      return chess::disambiguation(p, m);
+    case 1:
+      return "";
+    case 2:
+      return std::string(1, m.from.file_letter());
+    default:
+      return std::string(1, m.from.rank_digit());
+  }
 }
 
 }  // namespace
@@ -280,8 +280,9 @@ void DecoderModel::carry_out(const Position& p, const Move& m, int slot) {
   }
 }
 
-WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& cannot_hold) {
-  const std::string check = check_mark(p, m);
+WrittenMove DecoderModel::write(const Position& p, const Move& m, const Position& after,
+                                std::string& cannot_hold) {
+  const std::string check = after.in_check() ? "+" : "";
   if (m.is_castle()) {
     const bool long_side = m.kind == MoveKind::castle_long;
     carry_out(p, m, -1);
@@ -289,8 +290,13 @@ WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& c
   }
   const chess::Piece piece = p.at(m.from);
   const bool capture = !p.at(m.to).empty() || m.kind == MoveKind::en_passant;
-  std::vector<std::string> words;
   std::string entry = entry_of(chess::piece_letter(piece.type), m);
+  const auto written = [&](const std::string& word) {
+    int slot = -1;
+    if (!resolves(p, m, word, slot)) return false;
+    carry_out(p, m, slot);
+    return true;
+  };
   if (piece.type == PieceType::pawn) {
     cannot_hold = promotion_refused(p, m);
     if (!cannot_hold.empty()) return {};
@@ -301,22 +307,17 @@ WrittenMove DecoderModel::write(const Position& p, const Move& m, std::string& c
       entry = "P" + m.from.name() + "-" + m.to.name() + "=" + chess::piece_letter(m.promotion);
     }
     if (m.kind == MoveKind::en_passant) entry = "P" + m.from.name() + "-" + m.to.name() + "ep ";
-    words.push_back(word + check);
+    word += check;
+    if (written(word)) return {word, entry};
   } else {
-    // The standard disambiguation first, then every other way of naming the piece.
+    // The standard disambiguation first, then every other way of naming the piece; each is
+    // made only when the ones before it fail.
     const std::string tail = (capture ? "x" : "") + m.to.name() + check;
     const char letter = chess::piece_letter(piece.type);
-    for (const std::string& which :
-         {san_disambiguation(p, m), std::string(), std::string(1, m.from.file_letter()),
-          std::string(1, m.from.rank_digit())}) {
-      words.push_back(letter + which + tail);
+    for (int way = 0; way < 4; ++way) {
+      const std::string word = letter + piece_naming(p, m, way) + tail;
+      if (written(word)) return {word, entry};
     }
-  }
-  for (const std::string& word : words) {
-    int slot = -1;
-    if (!resolves(p, m, word, slot)) continue;
-    carry_out(p, m, slot);
-    return {word, entry};
   }
   cannot_hold = "no way of writing the move lets the replay find its piece";
   return {};

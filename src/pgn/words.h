@@ -37,9 +37,11 @@ class DecoderModel {
   static DecoderModel setup(const chess::Position& p, std::vector<std::string>& records,
                             std::string& cannot_hold);
 
-  // The word for a legal move of the side to move, and the slots moved on as the decoder will
-  // move them; or, in `cannot_hold`, why the game file cannot hold the move.
-  WrittenMove write(const chess::Position& p, const chess::Move& m, std::string& cannot_hold);
+  // The word for a legal move of the side to move, which makes `after` of `p`, and the slots
+  // moved on as the decoder will move them; or, in `cannot_hold`, why the game file cannot
+  // hold the move.
+  WrittenMove write(const chess::Position& p, const chess::Move& m, const chess::Position& after,
+                    std::string& cannot_hold);
   // The word "K": the side's king stays where it is.
   WrittenMove write_null(const chess::Position& p) const;
 

@@ -46,6 +46,8 @@ TEST(San, WritesMovesAsPgnDoes) {
       {start_fen, "e2e4", "e4"},
       {two_knights_fen, "b1d2", "Nbd2"},
       {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
+      // The b2 rook cannot reach a3 at all.
+      {"4k3/8/8/8/8/8/1R6/R3K3 w - - 0 1", "a1a3", "Ra3"},
       {"6k1/8/8/8/8/Q7/8/Q1Q4K w - - 0 1", "a1b2", "Qa1b2"},
       // The f3 knight is pinned, so the b1 knight needs no file.
       {pinned_knight_fen, "b1d2", "Nd2"},

@@ -39,7 +39,9 @@ RandomGame random_game(std::mt19937& random, const std::string& fen, int plies) 
     for (const chess::Move& m : moves) {
       DecoderModel next = model;
       std::string cannot_hold;
-      next.write(p, m, cannot_hold);
+      Position after = p;
+      after.play(m);
+      next.write(p, m, after, cannot_hold);
       if (!cannot_hold.empty()) continue;
       g.pgn.moves.push_back({chess::to_san(p, m), 0, {}});
       g.positions.push_back(p);

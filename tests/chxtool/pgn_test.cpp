@@ -173,6 +173,40 @@ TEST(PgnReader, GivesTheSameGamesWhereverItsReadsStop) {
   }
 }
 
+// skip() counts as next() does and leaves the reader where next() would: the games read
+// between skipped ones are those of a reader that skips none, and it stops as that one does.
+TEST(PgnReader, SkipsGamesAsItReadsThem) {
+  std::vector<std::string> texts = generated_texts();
+  const std::string moves(PgnReader::game_limit, ' ');
+  texts.push_back("[Event \"big\"]\n{" + moves + "} 1-0\n[Event \"next\"]\n1. d4 *\n");
+  texts.push_back(std::string("1. e4 *\n\n1. d4 *\n\n1. c4\0 *\n", 25));
+  for (const std::string& text : texts) {
+    const std::vector<PgnGame> whole = read_pgn(text);
+    TextSource all(text), every_other(text, 5);
+    PgnReader counting(all), mixed(every_other);
+    std::size_t counted = 0;
+    while (counting.skip()) ++counted;
+    ASSERT_EQ(counted, whole.size()) << text;
+    std::string read, wanted;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      PgnGame game;
+      ASSERT_TRUE(i % 2 == 0 ? mixed.skip() : mixed.next(game)) << text;
+      if (i % 2 == 0) continue;
+      read += described(game);
+      wanted += described(whole[i]);
+    }
+    EXPECT_EQ(read, wanted) << text;
+    EXPECT_FALSE(mixed.skip()) << text;
+    TextSource again(text);
+    PgnReader reading(again);
+    for (PgnGame game; reading.next(game);) {
+    }
+    EXPECT_EQ(counting.end(), reading.end()) << text;
+    EXPECT_EQ(counting.line(), reading.line()) << text;
+    EXPECT_EQ(mixed.line(), reading.line()) << text;
+  }
+}
+
 TEST(PgnReader, LooksAheadForAQuoteToTheEndOfItsLineOnly) {
   const std::string far(100'000, 'x');
   const auto games =
