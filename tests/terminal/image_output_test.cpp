@@ -81,20 +81,23 @@ struct Placed {
   std::string image;
 };
 
-// The cursor move and the image after it; the renderer sends one image a render.
-Placed placed_image(const std::string& out, const std::string& image_start) {
-  Placed placed;
-  const std::size_t image = out.find(image_start);
-  const std::size_t move = out.rfind("\x1b[", image);
-  EXPECT_NE(image, std::string::npos);
-  EXPECT_NE(move, std::string::npos);
-  if (image == std::string::npos || move == std::string::npos) return placed;
-  EXPECT_EQ(std::sscanf(out.c_str() + move, "\x1b[%d;%dH", &placed.row, &placed.column), 2);
-  --placed.row;
-  --placed.column;
-  placed.image = out.substr(image);
-  EXPECT_EQ(out.find(image_start, image + 1), std::string::npos) << "more than one image";
-  return placed;
+// Each image sent and the cursor move before it.
+std::vector<Placed> placed_images(const std::string& out, const std::string& image_start) {
+  std::vector<Placed> images;
+  for (std::size_t image = out.find(image_start); image != std::string::npos;) {
+    const std::size_t next = out.find(image_start, image + 1);
+    const std::size_t move = out.rfind("\x1b[", image);
+    Placed placed;
+    EXPECT_NE(move, std::string::npos);
+    if (move == std::string::npos) break;
+    EXPECT_EQ(std::sscanf(out.c_str() + move, "\x1b[%d;%dH", &placed.row, &placed.column), 2);
+    --placed.row;
+    --placed.column;
+    placed.image = out.substr(image, next == std::string::npos ? next : next - image);
+    images.push_back(placed);
+    image = next;
+  }
+  return images;
 }
 
 RgbImage decode_sixel(const ScratchDir& dir, const std::string& sixel) {
@@ -193,7 +196,9 @@ TEST_P(ImageOutput, FramesAndStepsDecodeToTheSnapshotsAtAWholeScale) {
     std::string out;
     renderer.render(frames[0], layout.columns, layout.rows, layout.cell_width, layout.cell_height,
                     out);
-    const Placed full = placed_image(out, image_start);
+    const std::vector<Placed> images = placed_images(out, image_start);
+    ASSERT_EQ(images.size(), 1u);
+    const Placed& full = images[0];
     EXPECT_EQ(full.row, 0);
     EXPECT_EQ(full.column, 0);
     RgbImage shown = decode(dir, mode, full.image);
@@ -204,19 +209,23 @@ TEST_P(ImageOutput, FramesAndStepsDecodeToTheSnapshotsAtAWholeScale) {
     EXPECT_EQ(renderer.rows_drawn(),
               (screen_height * layout.scale + layout.cell_height - 1) / layout.cell_height);
 
-    // Each step: a smaller image that, put at its cell over what was shown, shows the new frame.
+    // Each step: smaller images that, each put at its cell over what was shown, show the new
+    // frame.
     for (std::size_t step = 1; step < frames.size(); ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       std::string step_out;
       renderer.render(frames[step], layout.columns, layout.rows, layout.cell_width,
                       layout.cell_height, step_out);
       EXPECT_LT(step_out.size(), out.size() / 2);
-      const Placed part = placed_image(step_out, image_start);
-      const RgbImage changed = decode(dir, mode, part.image);
-      EXPECT_GT(changed.width * changed.height, 0);
-      EXPECT_LT(changed.width * changed.height, shown.width * shown.height / 2);
-      EXPECT_TRUE(
-          paste(changed, part.column * layout.cell_width, part.row * layout.cell_height, shown));
+      const std::vector<Placed> parts = placed_images(step_out, image_start);
+      EXPECT_FALSE(parts.empty());
+      for (const Placed& part : parts) {
+        const RgbImage changed = decode(dir, mode, part.image);
+        EXPECT_GT(changed.width * changed.height, 0);
+        EXPECT_LT(changed.width * changed.height, shown.width * shown.height / 2);
+        EXPECT_TRUE(
+            paste(changed, part.column * layout.cell_width, part.row * layout.cell_height, shown));
+      }
       EXPECT_EQ(wrong_pixels(shown, frames[step], layout.scale, slack, first), 0) << first;
     }
   }

@@ -16,7 +16,7 @@ constexpr int colours = 16;
 constexpr std::size_t kitty_chunk = 4096;
 // Past this many images on the screen the next frame is sent whole and the rest dropped, so
 // that the terminal does not keep every step.
-constexpr int kitty_image_limit = 64;
+constexpr int kitty_image_limit = 256;
 
 void append_number(std::string& out, int number) {
   char text[16];
@@ -101,21 +101,62 @@ bool same_pixels(const Framebuffer& a, const Framebuffer& b) {
   return std::memcmp(a.row(0), b.row(0), std::size_t{screen_width} * screen_height) == 0;
 }
 
-// The smallest rectangle of frame pixels holding every change, as an area; empty when none.
-ImageArea changed_area(const Framebuffer& frame, const Framebuffer& shown) {
-  ImageArea area{screen_width, screen_height, 0, 0};
-  for (int y = 0; y < screen_height; ++y) {
-    const std::uint8_t *now = frame.row(y), *before = shown.row(y);
-    if (std::memcmp(now, before, screen_width) == 0) continue;
-    int left = 0, right = screen_width;
-    while (now[left] == before[left]) ++left;
-    while (now[right - 1] == before[right - 1]) --right;
-    area.left = std::min(area.left, left);
-    area.right = std::max(area.right, right);
-    area.top = std::min(area.top, y);
-    area.bottom = y + 1;
+bool same_cell(const Framebuffer& a, const Framebuffer& b, int row, int column) {
+  const int left = column * cell_width;
+  for (int y = row * cell_height; y < (row + 1) * cell_height; ++y) {
+    if (std::memcmp(a.row(y) + left, b.row(y) + left, cell_width) != 0) return false;
   }
-  return area;
+  return true;
+}
+
+// The text cells, in frame pixels, of each group of changed cells that touch; one area for
+// them all when there are many.
+std::vector<ImageArea> changed_areas(const Framebuffer& frame, const Framebuffer& shown) {
+  constexpr std::size_t most_areas = 16;
+  std::array<std::uint8_t, text_rows * text_columns> changed{};
+  for (int row = 0; row < text_rows; ++row) {
+    for (int column = 0; column < text_columns; ++column) {
+      changed[row * text_columns + column] = !same_cell(frame, shown, row, column);
+    }
+  }
+  std::vector<ImageArea> areas;
+  std::vector<int> stack;
+  for (int start = 0; start < text_rows * text_columns; ++start) {
+    if (!changed[start]) continue;
+    ImageArea area{text_columns, text_rows, 0, 0};
+    changed[start] = 0;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const int cell = stack.back();
+      stack.pop_back();
+      const int row = cell / text_columns, column = cell % text_columns;
+      area.left = std::min(area.left, column);
+      area.right = std::max(area.right, column + 1);
+      area.top = std::min(area.top, row);
+      area.bottom = std::max(area.bottom, row + 1);
+      for (int r = std::max(0, row - 1); r <= std::min(text_rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, column - 1); c <= std::min(text_columns - 1, column + 1); ++c) {
+          if (!changed[r * text_columns + c]) continue;
+          changed[r * text_columns + c] = 0;
+          stack.push_back(r * text_columns + c);
+        }
+      }
+    }
+    areas.push_back(area);
+  }
+  if (areas.size() > most_areas) {
+    ImageArea all = areas.front();
+    for (const ImageArea& area : areas) {
+      all = {std::min(all.left, area.left), std::min(all.top, area.top),
+             std::max(all.right, area.right), std::max(all.bottom, area.bottom)};
+    }
+    areas.assign(1, all);
+  }
+  for (ImageArea& area : areas) {
+    area = {area.left * cell_width, area.top * cell_height, area.right * cell_width,
+            area.bottom * cell_height};
+  }
+  return areas;
 }
 
 }  // namespace
@@ -186,19 +227,22 @@ void ImageRenderer::render(const Framebuffer& frame, int columns, int rows, int 
     set_layout(columns, rows, cell_pixel_width, cell_pixel_height, out);
   }
   if (shown_valid_ && same_pixels(frame, *shown_)) return;
-  ImageArea area{0, 0, screen_width, screen_height};
-  if (shown_valid_ && kitty_images_ < kitty_image_limit) area = changed_area(frame, *shown_);
-  if (area.left == 0 && area.top == 0 && area.right == screen_width &&
-      area.bottom == screen_height) {
+  std::vector<ImageArea> areas;
+  if (shown_valid_ && kitty_images_ < kitty_image_limit) {
+    areas = changed_areas(frame, *shown_);
+  } else {
     append_leave(out);
+    areas.push_back({0, 0, screen_width, screen_height});
   }
-  area.scale = scale_;
-  area.right *= scale_;
-  area.bottom *= scale_;
-  // A sub-image starts at a cell's corner: that is where the cursor puts it.
-  area.left = area.left * scale_ / cell_pixel_width * cell_pixel_width;
-  area.top = area.top * scale_ / cell_pixel_height * cell_pixel_height;
-  send(frame, area, out);
+  for (ImageArea& area : areas) {
+    area.scale = scale_;
+    area.right *= scale_;
+    area.bottom *= scale_;
+    // A sub-image starts at a cell's corner: that is where the cursor puts it.
+    area.left = area.left * scale_ / cell_pixel_width * cell_pixel_width;
+    area.top = area.top * scale_ / cell_pixel_height * cell_pixel_height;
+    send(frame, area, out);
+  }
   *shown_ = frame;
   shown_valid_ = true;
 }
