@@ -231,6 +231,29 @@ TEST_P(ImageOutput, FramesAndStepsDecodeToTheSnapshotsAtAWholeScale) {
   }
 }
 
+// Kitty keeps every image it was sent until told to drop it: steps may not pile up for ever.
+TEST(KittyOutput, ImagesKeptByTheTerminalStayFewOverALongReplay) {
+  ScratchDir dir;
+  const std::vector<Framebuffer> frames = replay_frames(dir);
+  ImageRenderer renderer(GraphicsMode::kitty);
+  int kept = 0, most_kept = 0, drops = 0;
+  for (int step = 0; step < 1000; ++step) {
+    std::string out;
+    renderer.render(frames[step % 2], 100, 35, 8, 16, out);
+    for (std::size_t at = out.find("\x1b_Ga="); at != std::string::npos;
+         at = out.find("\x1b_Ga=", at + 1)) {
+      if (out.compare(at + 3, 10, "a=d,d=A,q=") == 0) {
+        kept = 0;
+        ++drops;
+      } else {
+        most_kept = std::max(most_kept, ++kept);
+      }
+    }
+  }
+  EXPECT_GT(drops, 1);
+  EXPECT_LE(most_kept, 260);
+}
+
 INSTANTIATE_TEST_SUITE_P(SixelAndKitty, ImageOutput,
                          ::testing::Values(GraphicsMode::sixel, GraphicsMode::kitty),
                          [](const auto& info) {

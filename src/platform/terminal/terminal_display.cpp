@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "platform/terminal/colours.h"
@@ -194,16 +193,14 @@ std::unique_ptr<TerminalDisplay> open_terminal_display(int input_fd, int output_
                                                        const char** error) {
   const char* asked = std::getenv("BOARDVUE_TERMINAL_GRAPHICS");
   const char* term = std::getenv("TERM");
-  // A wrong value is refused before the terminal is touched.
-  const ModeChoice named = choose_graphics_mode(asked, {}, term, 256);
-  if (named.refusal) {
-    *error = named.refusal;
+  // Refused before the terminal is touched, so nothing is asked of a dumb one.
+  if (const char* refusal = refusal_by_name(asked, term)) {
+    *error = refusal;
     return nullptr;
   }
   if (!open_terminal(input_fd, output_fd, error)) return nullptr;
   KeyDecoder decoder;
-  // Nothing to ask a terminal that cannot answer.
-  if (!term || std::strcmp(term, "dumb") != 0) ask_terminal(decoder, question_timeout_ms);
+  ask_terminal(decoder, question_timeout_ms);
   const bool answered = decoder.replies().device_attributes || decoder.replies().kitty;
   const ModeChoice choice =
       choose_graphics_mode(asked, decoder.replies(), term, answered ? 0 : terminfo_colours(term));

@@ -30,16 +30,21 @@ void ask_terminal(KeyDecoder& decoder, int timeout_ms) {
   }
 }
 
-ModeChoice choose_graphics_mode(const char* asked, const KeyDecoder::Replies& replies,
-                                const char* term, int colours) {
+const char* refusal_by_name(const char* asked, const char* term) {
   const std::string name = asked ? asked : "";
   if (!name.empty() && name != "symbols" && name != "sixel" && name != "kitty") {
-    return {GraphicsMode::symbols, "BOARDVUE_TERMINAL_GRAPHICS must be symbols, sixel or kitty"};
+    return "BOARDVUE_TERMINAL_GRAPHICS must be symbols, sixel or kitty";
   }
   if (term && std::strcmp(term, "dumb") == 0) {
-    return {GraphicsMode::symbols,
-            "the terminal (TERM=dumb) cannot move the cursor or show colour"};
+    return "the terminal (TERM=dumb) cannot move the cursor or show colour";
   }
+  return nullptr;
+}
+
+ModeChoice choose_graphics_mode(const char* asked, const KeyDecoder::Replies& replies,
+                                const char* term, int colours) {
+  if (const char* refusal = refusal_by_name(asked, term)) return {GraphicsMode::symbols, refusal};
+  const std::string name = asked ? asked : "";
   if (name == "symbols") return {GraphicsMode::symbols};
   if (name == "sixel") return {GraphicsMode::sixel};
   if (name == "kitty") return {GraphicsMode::kitty};

@@ -24,6 +24,10 @@ struct ModeChoice {
   const char* refusal = nullptr;  // set when the terminal cannot be used at all
 };
 
+// Why BOARDVUE_TERMINAL_GRAPHICS (`asked`) or TERM alone rule the terminal out; null when
+// they do not.
+const char* refusal_by_name(const char* asked, const char* term);
+
 // `asked`: BOARDVUE_TERMINAL_GRAPHICS, or null; `term`: TERM; `colours`: what terminfo gives
 // TERM (tput colors), -1 when it knows nothing.
 ModeChoice choose_graphics_mode(const char* asked, const KeyDecoder::Replies& replies,
