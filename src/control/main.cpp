@@ -35,8 +35,8 @@ constexpr char usage[] =
     "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
     "  BOARDVUE_TERMINAL_GRAPHICS\n"
     "                     symbols, sixel or kitty: how the terminal display draws\n"
-    "                     the graphics screen (default: images where the terminal\n"
-    "                     is known to show them, else symbols)\n";
+    "                     the graphics screen (default: kitty, else sixel images,\n"
+    "                     as the terminal answers it can show them, else symbols)\n";
 
 }  // namespace
 

@@ -152,6 +152,53 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsAreWhole) {
   }
 }
 
+TEST(KeyDecoder, TakesTheTerminalsRepliesOutOfTheKeysAndKeepsThem) {
+  struct ReplyCase {
+    const char* name;
+    std::string input;
+    Bytes keys;
+    KeyDecoder::Replies replies;
+  };
+  const std::vector<ReplyCase> cases = {
+      {"device attributes with sixel", "a\x1b[?62;4;6;22c", {'a'}, {true, true, false, 0, 0}},
+      {"device attributes without sixel", "\x1b[?64;1;2;6;9;15;18;21;22;28c", {}, {true}},
+      {"4 as the terminal's class is not sixel", "\x1b[?4;6c", {}, {true}},
+      {"a long reply is still read",
+       "\x1b[?65;1;2;3;4;6;7;8;9;15;16;17;18;21;22;28;29;1000c",
+       {},
+       {true, true}},
+      {"kitty graphics accepted", "\x1b_Gi=31;OK\x1b\\b", {'b'}, {false, false, true}},
+      {"kitty graphics refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", {}, {}},
+      {"another command", "\x1b_other;OK\x1b\\", {}, {}},
+      {"cell size", "\x1b[6;20;10tc", {'c'}, {false, false, false, 10, 20}},
+      {"window size in pixels is no cell size", "\x1b[4;600;800t", {}, {}},
+      {"all three, keys between",
+       "x\x1b_Gi=31;OK\x1b\\y\x1b[6;17;8t\x1b[?1;4cz",
+       {'x', 'y', 'z'},
+       {true, true, true, 8, 17}},
+      {"Escape and _ typed are keys", "\x1b_|", {27, '_'}, {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    Bytes keys;
+    for (const char byte : c.input) {
+      if (byte == '|') {
+        decoder.timeout();
+      } else {
+        decoder.feed(static_cast<unsigned char>(byte));
+      }
+      while (!decoder.empty()) keys.push_back(decoder.take());
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+    const KeyDecoder::Replies& got = decoder.replies();
+    EXPECT_EQ(got.device_attributes, c.replies.device_attributes) << c.name;
+    EXPECT_EQ(got.sixel, c.replies.sixel) << c.name;
+    EXPECT_EQ(got.kitty, c.replies.kitty) << c.name;
+    EXPECT_EQ(got.cell_pixel_width, c.replies.cell_pixel_width) << c.name;
+    EXPECT_EQ(got.cell_pixel_height, c.replies.cell_pixel_height) << c.name;
+  }
+}
+
 TEST(KeyDecoder, CtrlCInterruptsAndIsNoKey) {
   KeyDecoder decoder;
   for (const char c : std::string("d\x03")) decoder.feed(static_cast<unsigned char>(c));

@@ -93,31 +93,6 @@ class SymbolRenderer : public FrameRenderer {
   std::vector<std::uint8_t> rgb_;
 };
 
-// The whole screen as one sixel or kitty image, sent again whenever it changed.
-class ImageRenderer : public FrameRenderer {
- public:
-  // Takes over `term_info`.
-  ImageRenderer(ChafaPixelMode pixel_mode, ChafaTermInfo* term_info);
-  ~ImageRenderer() override;
-  ImageRenderer(const ImageRenderer&) = delete;
-  ImageRenderer& operator=(const ImageRenderer&) = delete;
-
-  void render(const Framebuffer& frame, int columns, int rows, int cell_pixel_width,
-              int cell_pixel_height, std::string& out) override;
-  void forget_screen() override { shown_valid_ = false; }
-  void append_leave(std::string& out) override;
-  int rows_drawn() const override { return geometry_[1]; }
-
- private:
-  ChafaPixelMode pixel_mode_;
-  ChafaTermInfo* term_info_;
-  ChafaCanvas* canvas_ = nullptr;
-  int geometry_[4] = {0, 0, 0, 0};  // columns, rows, cell width, cell height
-  std::unique_ptr<Framebuffer> shown_;
-  bool shown_valid_ = false;
-  std::vector<std::uint8_t> rgb_;
-};
-
 // Every pixel of the frame as 8-bit RGB, 3 bytes a pixel.
 void frame_to_rgb(const Framebuffer& frame, std::vector<std::uint8_t>& rgb);
 

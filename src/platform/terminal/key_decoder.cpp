@@ -1,6 +1,8 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -9,7 +11,9 @@ namespace {
 
 constexpr unsigned char ctrl_c = 3;
 constexpr unsigned char escape = 27;
-constexpr std::size_t max_params = 16;
+// Room for the longest device attributes reply seen in the wild.
+constexpr std::size_t max_params = 64;
+constexpr std::size_t max_command = 64;
 
 // The BIOS scan codes of Alt+a .. Alt+z.
 constexpr std::array<unsigned char, 26> alt_letters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
@@ -149,6 +153,20 @@ std::array<int, 2> parse_params(const std::string& params) {
   return numbers;
 }
 
+// Every number of "62;4;6", up to a few.
+std::vector<int> all_numbers(const std::string& params) {
+  std::vector<int> numbers(1, 0);
+  for (char c : params) {
+    if (c == ';') {
+      if (numbers.size() >= 16) break;
+      numbers.push_back(0);
+    } else if (numbers.back() < 100000) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
 unsigned char cp437_byte(char32_t code) {
   for (int byte = 128; byte < 256; ++byte) {
     if (cp437_unicode[byte] == code) return static_cast<unsigned char>(byte);
@@ -180,6 +198,10 @@ void KeyDecoder::feed(unsigned char byte) {
     case State::utf8:
       in_utf8(byte);
       break;
+    case State::apc:
+    case State::apc_escape:
+      in_apc(byte);
+      break;
   }
 }
 
@@ -193,6 +215,12 @@ void KeyDecoder::timeout() {
       break;
     case State::ss3:
       if (params_.empty() && !not_a_key_) extended(24);  // Alt+O
+      break;
+    case State::apc:
+      if (command_.empty()) {  // Escape and then '_', typed
+        keys_.push_back(escape);
+        keys_.push_back('_');
+      }
       break;
     default:
       break;
@@ -226,6 +254,10 @@ void KeyDecoder::after_escape(unsigned char byte) {
     state_ = byte == '[' ? State::csi : State::ss3;
     params_.clear();
     not_a_key_ = false;
+    private_marker_ = false;
+  } else if (byte == '_') {
+    state_ = State::apc;
+    command_.clear();
   } else if (byte == escape) {
     keys_.push_back(escape);
     state_ = State::escape;
@@ -267,11 +299,56 @@ void KeyDecoder::in_sequence(unsigned char byte) {
   // rxvt ends its Shift forms with '$'; other intermediates and private markers belong to
   // sequences that are not keys.
   if (byte < 0x40 && byte != '$') {
+    if (byte == '?' && params_.empty() && state_ == State::csi) private_marker_ = true;
     not_a_key_ = true;
     return;
   }
   state_ = State::ground;
-  if (!not_a_key_) finish_sequence(byte);
+  finish_control_sequence(byte);
+}
+
+void KeyDecoder::finish_control_sequence(unsigned char final_byte) {
+  if (private_marker_ && final_byte == 'c') {
+    device_attributes();
+  } else if (!not_a_key_ && final_byte == 't') {
+    window_report();
+  } else if (!not_a_key_) {
+    finish_sequence(final_byte);
+  }
+}
+
+// "ESC [ ? 62 ; 4 ; 22 c": attribute 4 is sixel graphics.
+void KeyDecoder::device_attributes() {
+  const auto numbers = all_numbers(params_);
+  replies_.device_attributes = true;
+  replies_.sixel = std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
+}
+
+// "ESC [ 6 ; height ; width t": the size of a cell in pixels.
+void KeyDecoder::window_report() {
+  const auto numbers = all_numbers(params_);
+  if (numbers.size() == 3 && numbers[0] == 6 && numbers[1] > 0 && numbers[2] > 0) {
+    replies_.cell_pixel_height = numbers[1];
+    replies_.cell_pixel_width = numbers[2];
+  }
+}
+
+// Everything up to the string terminator, ESC and a backslash, belongs to the command.
+void KeyDecoder::in_apc(unsigned char byte) {
+  if (state_ == State::apc_escape && byte == '\\') {
+    state_ = State::ground;
+    application_command();
+    return;
+  }
+  state_ = byte == escape ? State::apc_escape : State::apc;
+  if (byte != escape && command_.size() < max_command) command_ += static_cast<char>(byte);
+}
+
+// A kitty graphics reply, "ESC _ G i=31;OK" and the terminator, says it shows its images.
+void KeyDecoder::application_command() {
+  if (command_.rfind('G', 0) == 0 && command_.find(";OK") != std::string::npos) {
+    replies_.kitty = true;
+  }
 }
 
 void KeyDecoder::finish_sequence(unsigned char final_byte) {

@@ -7,11 +7,10 @@
 #include <utility>
 
 #include "platform/terminal/colours.h"
+#include "platform/terminal/image_output.h"
 #include "platform/terminal/terminal_io.h"
 #include "platform/terminal/text_output.h"
 #include "platform/utf8.h"
-
-extern char** environ;
 
 namespace boardvue::platform::terminal {
 namespace {
@@ -32,8 +31,8 @@ std::string_view first_characters(std::string_view text, int count) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<FrameRenderer> renderer)
-    : renderer_(std::move(renderer)) {}
+TerminalDisplay::TerminalDisplay(std::unique_ptr<FrameRenderer> renderer, KeyDecoder decoder)
+    : renderer_(std::move(renderer)), decoder_(std::move(decoder)) {}
 
 TerminalDisplay::~TerminalDisplay() {
   leave_graphics();
@@ -121,7 +120,11 @@ void TerminalDisplay::forget_screen() {
 }
 
 void TerminalDisplay::draw(const Framebuffer& frame) {
-  const TerminalSize size = terminal_size();
+  TerminalSize size = terminal_size();
+  if (size.cell_pixel_width == 0 || size.cell_pixel_height == 0) {
+    size.cell_pixel_width = decoder_.replies().cell_pixel_width;
+    size.cell_pixel_height = decoder_.replies().cell_pixel_height;
+  }
   frame_bytes_.clear();
   renderer_->render(frame, size.columns, size.rows, size.cell_pixel_width, size.cell_pixel_height,
                     frame_bytes_);
@@ -178,47 +181,42 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
   }
 }
 
-std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error) {
-  const char* chosen = std::getenv("BOARDVUE_TERMINAL_GRAPHICS");
-  const std::string name = chosen ? chosen : "";
-  if (!name.empty() && name != "symbols" && name != "sixel" && name != "kitty") {
-    *error = "BOARDVUE_TERMINAL_GRAPHICS must be symbols, sixel or kitty";
+std::unique_ptr<FrameRenderer> make_renderer(GraphicsMode mode) {
+  if (mode == GraphicsMode::symbols) {
+    return std::make_unique<SymbolRenderer>(
+        colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM")));
+  }
+  return std::make_unique<ImageRenderer>(mode);
+}
+
+std::unique_ptr<TerminalDisplay> open_terminal_display(int input_fd, int output_fd,
+                                                       const char** error) {
+  const char* asked = std::getenv("BOARDVUE_TERMINAL_GRAPHICS");
+  const char* term = std::getenv("TERM");
+  // Refused before the terminal is touched, so nothing is asked of a dumb one.
+  if (const char* refusal = refusal_by_name(asked, term)) {
+    *error = refusal;
     return nullptr;
   }
-  const ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM"));
-  if (name == "symbols") return std::make_unique<SymbolRenderer>(colours);
-  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-  const bool kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-  const bool sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
-  ChafaPixelMode mode = CHAFA_PIXEL_MODE_SYMBOLS;
-  if (name == "kitty" || (name.empty() && kitty)) {
-    mode = CHAFA_PIXEL_MODE_KITTY;
-  } else if (name == "sixel" || (name.empty() && sixel)) {
-    mode = CHAFA_PIXEL_MODE_SIXELS;
+  if (!open_terminal(input_fd, output_fd, error)) return nullptr;
+  KeyDecoder decoder;
+  ask_terminal(decoder, question_timeout_ms);
+  const bool answered = decoder.replies().device_attributes || decoder.replies().kitty;
+  const ModeChoice choice =
+      choose_graphics_mode(asked, decoder.replies(), term, answered ? 0 : terminfo_colours(term));
+  if (choice.refusal) {
+    restore_terminal();
+    *error = choice.refusal;
+    return nullptr;
   }
-  if (mode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    chafa_term_info_unref(info);
-    return std::make_unique<SymbolRenderer>(colours);
-  }
-  // Asked for what the terminal database does not know it has: borrow the sequences of a
-  // terminal that has them.
-  if ((mode == CHAFA_PIXEL_MODE_KITTY && !kitty) || (mode == CHAFA_PIXEL_MODE_SIXELS && !sixel)) {
-    char term[] = "TERM=xterm-kitty";
-    char sixel_term[] = "TERM=mlterm";
-    char* stand_in[] = {mode == CHAFA_PIXEL_MODE_KITTY ? term : sixel_term, nullptr};
-    ChafaTermInfo* borrowed = chafa_term_db_detect(chafa_term_db_get_default(), stand_in);
-    chafa_term_info_supplement(info, borrowed);
-    chafa_term_info_unref(borrowed);
-  }
-  return std::make_unique<ImageRenderer>(mode, info);
+  return std::make_unique<TerminalDisplay>(make_renderer(choice.mode), std::move(decoder));
 }
 
 Device* create_terminal_display(const char** error) {
-  auto renderer = make_renderer_from_environment(error);
-  if (!renderer) return nullptr;
-  if (!open_terminal(STDIN_FILENO, STDOUT_FILENO, error)) return nullptr;
+  auto display = open_terminal_display(STDIN_FILENO, STDOUT_FILENO, error);
+  if (!display) return nullptr;
   install_terminal_guards();
-  return new TerminalDisplay(std::move(renderer));
+  return display.release();
 }
 
 }  // namespace boardvue::platform::terminal

@@ -1,5 +1,5 @@
 // The terminal display: text mode is the terminal itself, graphics mode its alternate screen
-// drawn with chafa, keys read from its escape sequences.
+// drawn as images or as chafa's symbols, keys read from its escape sequences.
 #pragma once
 
 #include <memory>
@@ -10,13 +10,15 @@
 #include "platform/display.h"
 #include "platform/terminal/frame_renderer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_query.h"
 
 namespace boardvue::platform::terminal {
 
 class TerminalDisplay : public Device {
  public:
-  // The terminal must already be open (open_terminal).
-  explicit TerminalDisplay(std::unique_ptr<FrameRenderer> renderer);
+  // The terminal must already be open (open_terminal). `decoder` may hold keys typed before,
+  // and the cell size the terminal told it.
+  explicit TerminalDisplay(std::unique_ptr<FrameRenderer> renderer, KeyDecoder decoder = {});
   ~TerminalDisplay() override;
 
   void write_text(std::string_view text) override;
@@ -47,11 +49,16 @@ class TerminalDisplay : public Device {
   int drawn_columns_ = 0, drawn_rows_ = 0;
 };
 
-// The renderer BOARDVUE_TERMINAL_GRAPHICS (symbols, sixel or kitty) asks for, else the best
-// one chafa finds the terminal able to show; null with a reason for a value it does not know.
-std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error);
+// The renderer for `mode`, in the colours COLORTERM and TERM promise.
+std::unique_ptr<FrameRenderer> make_renderer(GraphicsMode mode);
 
-// Opens the terminal on standard input and output and makes the display; null with a reason.
+// Opens the terminal on `input_fd` and `output_fd`, asks it what it can show, and makes the
+// display BOARDVUE_TERMINAL_GRAPHICS asks for, else the best the terminal answered it has;
+// null with a reason when the terminal cannot be used.
+std::unique_ptr<TerminalDisplay> open_terminal_display(int input_fd, int output_fd,
+                                                       const char** error);
+
+// The display on standard input and output; null with a reason.
 Device* create_terminal_display(const char** error);
 
 }  // namespace boardvue::platform::terminal
