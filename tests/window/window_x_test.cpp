@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -464,6 +465,67 @@ TEST(WindowEnd, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
     ASSERT_TRUE(ask_window_to_close(x.display(), place->id));
     EXPECT_EQ(program.wait(exit_timeout), 0) << program.err();
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "opera.chz"));
+  }
+}
+
+// A session bus of the test's own, as a user's desktop session has one; its address, or
+// empty when there is no dbus-daemon. The daemon ends with `bus`.
+std::string start_session_bus(std::optional<Process>& bus, const ScratchDir& dir) {
+  bus.emplace(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address"},
+              std::map<std::string, std::string>{}, dir.path(), dir.path());
+  if (!bus->started()) return "";
+  const auto deadline = std::chrono::steady_clock::now() + screen_timeout;
+  std::string out;
+  while ((out = bus->out()).find('\n') == std::string::npos && bus->running() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return out.substr(0, out.find('\n'));
+}
+
+// Whatever a library would still do at exit (a GL driver joining its threads, a session bus
+// or an input method not answering), the program ends once its window is gone: here a
+// preloaded library's exit handler never returns. A hang fails the test; how fast the end
+// is gets measured with scripts/window-exit-time, not here.
+TEST(WindowEnd, NoLibraryExitHandlerHoldsTheProgramOnceTheWindowIsGone) {
+  if (BOARDVUE_SANITIZED) GTEST_SKIP() << "the leak check needs the orderly teardown";
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  copy_program_folder(dir.path());
+  const StartScreens expected = start_screens();
+  std::optional<Process> bus;
+  const std::string bus_address = start_session_bus(bus, dir);
+  enum class End { q_at_menu, interrupt, window_manager_close };
+  const struct {
+    End end;
+    const char* name;
+  } ends[] = {{End::q_at_menu, "q at the menu"},
+              {End::interrupt, "SIGINT"},
+              {End::window_manager_close, "the window manager's close"}};
+  for (const auto& end : ends) {
+    auto env = window_program_env(x);
+    env["LD_PRELOAD"] = HELD_EXIT_LIB;
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus_address;
+    Process program({BOARDVUE_EXE}, env, dir.path(), dir.path());
+    ASSERT_TRUE(program.started());
+    std::string why;
+    const auto place = find_window(x, program, why);
+    ASSERT_TRUE(place) << end.name << ": " << why;
+    ASSERT_TRUE(wait_for_screen(x, *place, {}, expected.menu, "held-exit", why))
+        << end.name << ": " << why;
+    switch (end.end) {
+      case End::q_at_menu:
+        ASSERT_EQ(x.run({"xdotool", "key", "q", "Return"}).status, 0);
+        break;
+      case End::interrupt:
+        ::kill(program.pid(), SIGINT);
+        break;
+      case End::window_manager_close:
+        ASSERT_TRUE(ask_window_to_close(x.display(), place->id));
+        break;
+    }
+    EXPECT_EQ(program.wait(exit_timeout), 0) << end.name << ": " << program.err();
   }
 }
 

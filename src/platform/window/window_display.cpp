@@ -1,5 +1,7 @@
 #include "platform/window/window_display.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,32 @@ bool set_x11_title(SDL_Window* window, const std::string& title) {
   return true;
 }
 
+WindowDisplay* open_display = nullptr;
+
+// Once the program ends, the window goes and the process with it. What SDL and the libraries
+// under it would still tear down (the GL driver's threads, the session bus, the input method)
+// does nothing for the user, and in some sessions it held the process for over a second after
+// the window had gone. Everything the program writes is whole by now.
+void end_at_once(int status, void*) {
+  if (!open_display) return;
+  open_display->close_window();
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
+// The leak check runs after every exit handler; it must see SDL let go of all it holds.
+constexpr bool orderly_teardown =
+#ifdef __SANITIZE_ADDRESS__
+    true;
+#else
+    false;
+#endif
+
+void end_at_once_on_exit() {
+  static const bool registered = orderly_teardown || ::on_exit(end_at_once, nullptr) == 0;
+  (void)registered;
+}
+
 }  // namespace
 
 SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height) {
@@ -128,6 +156,9 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
   }
   display->sdl_started_ = true;
   if (!display->create_window(error)) return nullptr;
+  // Registered after SDL and the libraries it loaded, so it runs before their exit handlers.
+  open_display = display.get();
+  end_at_once_on_exit();
   return display;
 }
 
@@ -160,10 +191,18 @@ bool WindowDisplay::create_window(const char** error) {
 }
 
 WindowDisplay::~WindowDisplay() {
+  if (open_display == this) open_display = nullptr;
+  close_window();
+  if (sdl_started_) SDL_Quit();
+}
+
+void WindowDisplay::close_window() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  if (sdl_started_) SDL_Quit();
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
 }
 
 void WindowDisplay::write_text(std::string_view text) {

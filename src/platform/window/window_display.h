@@ -33,6 +33,8 @@ class WindowDisplay : public Device {
   void leave_graphics() override;
   void present(const Framebuffer& screen) override;
   void set_caption(std::string_view caption) override;
+  // The window leaves the screen; SDL stays up.
+  void close_window();
 
  private:
   // What a presented frame showed; a new frame is drawn only when this changes.
