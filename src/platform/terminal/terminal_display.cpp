@@ -115,6 +115,11 @@ void TerminalDisplay::set_caption(std::string_view caption) {
   caption_due_ = true;
 }
 
+void TerminalDisplay::set_board_layout(const BoardLayout& layout) {
+  renderer_->set_board_layout(layout);
+  caption_due_ = true;  // the next frame clears the terminal
+}
+
 void TerminalDisplay::forget_screen() {
   renderer_->forget_screen();
   caption_due_ = true;
@@ -181,12 +186,14 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
 std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error) {
   const char* chosen = std::getenv("BOARDVUE_TERMINAL_GRAPHICS");
   const std::string name = chosen ? chosen : "";
-  if (!name.empty() && name != "symbols" && name != "sixel" && name != "kitty") {
-    *error = "BOARDVUE_TERMINAL_GRAPHICS must be symbols, sixel or kitty";
+  if (!name.empty() && name != "glyphs" && name != "symbols" && name != "sixel" &&
+      name != "kitty") {
+    *error = "BOARDVUE_TERMINAL_GRAPHICS must be glyphs, symbols, sixel or kitty";
     return nullptr;
   }
   const ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM"));
   if (name == "symbols") return std::make_unique<SymbolRenderer>(colours);
+  if (name == "glyphs") return std::make_unique<SymbolRenderer>(colours, BoardStyle::glyphs);
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environ);
   const bool kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
   const bool sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
@@ -198,7 +205,7 @@ std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error
   }
   if (mode == CHAFA_PIXEL_MODE_SYMBOLS) {
     chafa_term_info_unref(info);
-    return std::make_unique<SymbolRenderer>(colours);
+    return std::make_unique<SymbolRenderer>(colours, BoardStyle::glyphs);
   }
   // Asked for what the terminal database does not know it has: borrow the sequences of a
   // terminal that has them.

@@ -28,6 +28,7 @@ class TerminalDisplay : public Device {
   void present(const Framebuffer& frame) override;
   // Shown dim on the row under the graphics screen, where the terminal has one to spare.
   void set_caption(std::string_view caption) override;
+  void set_board_layout(const BoardLayout& layout) override;
 
  private:
   std::optional<unsigned char> next_key(bool meta_digits);
@@ -47,8 +48,9 @@ class TerminalDisplay : public Device {
   int drawn_columns_ = 0, drawn_rows_ = 0;
 };
 
-// The renderer BOARDVUE_TERMINAL_GRAPHICS (symbols, sixel or kitty) asks for, else the best
-// one chafa finds the terminal able to show; null with a reason for a value it does not know.
+// The renderer BOARDVUE_TERMINAL_GRAPHICS (glyphs, symbols, sixel or kitty) asks for, else the
+// best one chafa finds the terminal able to show (glyphs where it shows no images); null with
+// a reason for a value it does not know.
 std::unique_ptr<FrameRenderer> make_renderer_from_environment(const char** error);
 
 // Opens the terminal on standard input and output and makes the display; null with a reason.
