@@ -131,7 +131,10 @@ class Window {
 class PgnReader::Parser {
  public:
   Parser(ByteSource& source, const PgnReader::Place& from)
-      : window_(source), from_(from.offset), line_(from.line), started_(from.offset != 0),
+      : window_(source),
+        from_(from.offset),
+        line_(from.line),
+        started_(from.offset != 0),
         count_(from.number - 1) {}
 
   bool next(PgnGame& game) {

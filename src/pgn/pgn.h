@@ -18,8 +18,8 @@ struct PgnMove {
 };
 
 struct PgnGame {
-  int number = 0;      // 1 for the first game of the file
-  int first_line = 0;  // line of the file where the game begins
+  int number = 0;           // 1 for the first game of the file
+  int first_line = 0;       // line of the file where the game begins
   std::int64_t offset = 0;  // byte of the input where it begins
   std::vector<std::pair<std::string, std::string>> tags;
   std::vector<std::string> leading_comments;  // before the first move
