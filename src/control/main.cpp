@@ -34,9 +34,9 @@ constexpr char usage[] =
     "  BOARDVUE_SNAPSHOT  PREFIX: the headless display writes PREFIX-NNNN.png and\n"
     "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
     "  BOARDVUE_TERMINAL_GRAPHICS\n"
-    "                     symbols, sixel or kitty: how the terminal display draws\n"
-    "                     the graphics screen (default: images where the terminal\n"
-    "                     is known to show them, else symbols)\n";
+    "                     glyphs, symbols, sixel or kitty: how the terminal display\n"
+    "                     draws the graphics screen (default: images where the\n"
+    "                     terminal is known to show them, else glyphs)\n";
 
 }  // namespace
 
