@@ -1,6 +1,7 @@
 // The board in whole cells per square: glyphs at any size, block symbols on a larger terminal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/terminal/board_cells.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/frame_renderer.h"
+#include "platform/terminal/terminal_display.h"
 #include "position/board.h"
 #include "position/square_drawing.h"
 #include "replay/screen.h"
@@ -144,6 +146,46 @@ TEST_F(TwelvePieces, TheRestOfTheScreenStaysTextBesideAndUnderTheLargerBoard) {
   }
 }
 
+// Sets an environment variable for the scope, or unsets it for null.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    had_ = std::getenv(name) != nullptr;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST_F(TwelvePieces, GlyphsAreTheDefaultWhereTheTerminalShowsNoImages) {
+  struct Case {
+    const char* chosen;
+    bool glyphs;
+  };
+  const Case cases[] = {{nullptr, true}, {"glyphs", true}, {"symbols", false}};
+  const ScopedEnv term("TERM", "vt100");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen ? c.chosen : "unset");
+    const ScopedEnv chosen("BOARDVUE_TERMINAL_GRAPHICS", c.chosen);
+    const char* error = nullptr;
+    auto renderer = make_renderer_from_environment(&error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->set_board_layout(board_layout());
+    std::string out;
+    renderer->render(framebuffer(), 80, 30, 0, 0, out);
+    EXPECT_EQ(out.find("\u265A") != std::string::npos, c.glyphs);
+  }
+  const ScopedEnv chosen("BOARDVUE_TERMINAL_GRAPHICS", "glyph");
+  const char* error = nullptr;
+  EXPECT_FALSE(make_renderer_from_environment(&error));
+  EXPECT_STREQ(error, "BOARDVUE_TERMINAL_GRAPHICS must be glyphs, symbols, sixel or kitty");
+}
+
 TEST(CellLayout, TheLargestBoardThatFitsWithARowToSpare) {
   struct Case {
     int columns, rows, rows_per_square;
@@ -157,17 +199,24 @@ TEST(CellLayout, TheLargestBoardThatFitsWithARowToSpare) {
   }
 }
 
-TEST(GlyphStyle, WithoutABoardLayoutIsTheBlockRendering) {
+TEST(GlyphStyle, WithoutAUsableBoardLayoutIsTheBlockRendering) {
   boardvue::testing::Session session;
   reset_game_state();
   ASSERT_NE(gfx_enter_graphics(), 0);
   draw_screen();
   draw_all_pieces();
-  std::string blocks, glyphs;
-  SymbolRenderer(ColourMode::indexed256).render(framebuffer(), 120, 40, 0, 0, blocks);
-  SymbolRenderer(ColourMode::indexed256, BoardStyle::glyphs)
-      .render(framebuffer(), 120, 40, 0, 0, glyphs);
-  EXPECT_EQ(blocks, glyphs);
+  BoardLayout off_the_screen = board_layout();
+  off_the_screen.square = 70;
+  BoardLayout no_room = board_layout();
+  no_room.area_width = 300;
+  for (const BoardLayout& layout : {BoardLayout{}, off_the_screen, no_room}) {
+    std::string blocks, glyphs;
+    SymbolRenderer(ColourMode::indexed256).render(framebuffer(), 120, 40, 0, 0, blocks);
+    SymbolRenderer renderer(ColourMode::indexed256, BoardStyle::glyphs);
+    renderer.set_board_layout(layout);
+    renderer.render(framebuffer(), 120, 40, 0, 0, glyphs);
+    EXPECT_EQ(blocks, glyphs) << layout.square << " " << layout.area_width;
+  }
 }
 
 }  // namespace

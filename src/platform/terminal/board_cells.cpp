@@ -59,6 +59,16 @@ int place_on_axis(int cell, int cell_size, int board_start, int square, int cell
 
 }  // namespace
 
+bool usable(const BoardLayout& layout) {
+  const int size = board_files * layout.square;
+  const CellLayout base;
+  return layout.square > 0 && layout.left >= 0 && layout.top >= 0 &&
+         layout.left + size <= screen_width && layout.top + size <= screen_height &&
+         layout.area_width <= screen_width && layout.area_height <= screen_height &&
+         layout.area_width / cell_width >= board_margin + board_files * base.columns_per_square() &&
+         layout.area_height / cell_height >= board_margin + board_files * base.rows_per_square;
+}
+
 SquareContents read_square(const Framebuffer& frame, const BoardLayout& layout, int file, int row) {
   const int left = layout.left + layout.square * file, top = layout.top + layout.square * row;
   SquareContents contents;

@@ -21,6 +21,9 @@ struct SquareContents {
   std::uint8_t colour = 0;  // the piece's body, palette index
 };
 
+// Whether the board and its area lie on the screen with room for the board's cells at 80x30.
+bool usable(const BoardLayout& layout);
+
 // Square (file, row), both from 0 at the top left, as the frame shows it.
 SquareContents read_square(const Framebuffer& frame, const BoardLayout& layout, int file, int row);
 

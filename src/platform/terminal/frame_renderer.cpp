@@ -132,7 +132,7 @@ void SymbolRenderer::set_layout(int columns, int rows, std::string& out) {
   rows_ = std::max(rows, 1);
   cells_ = layout_for(columns_, rows_);
   scaled_ = cells_.rows_per_square == 0;
-  large_ = !scaled_ && board_.square > 0 &&
+  large_ = !scaled_ && usable(board_) &&
            (style_ == BoardStyle::glyphs || cells_.rows_per_square > base_rows_per_square);
   screen_.assign(std::size_t(columns_) * rows_, Cell{});
   forget_screen();
