@@ -141,8 +141,7 @@ void SymbolRenderer::set_layout(int columns, int rows, std::string& out) {
   board_canvas_ = nullptr;
   board_blocks_.clear();
   if (large_ && style_ == BoardStyle::blocks) {
-    board_canvas_ = new_canvas(board_files * cells_.columns_per_square(),
-                               board_files * cells_.rows_per_square, symbols_);
+    board_canvas_ = new_canvas(cells_.columns_per_square(), cells_.rows_per_square, symbols_);
   }
   if (!scaled_) return;
   // The picture keeps its shape; the last line holds the hint.
@@ -257,36 +256,41 @@ void SymbolRenderer::place_board(const Framebuffer& frame, std::vector<Cell>& wa
   }
 }
 
-// chafa draws the board's pixels into its cells, anew only when they changed.
+// chafa draws each square's pixels into its cells, anew only when they changed.
 void SymbolRenderer::place_board_blocks(const Framebuffer& frame, std::vector<Cell>& wanted) {
-  const int columns = board_files * cells_.columns_per_square();
-  const int rows = board_files * cells_.rows_per_square;
-  const int size = board_files * board_.square;
-  const int left = std::clamp(board_.left, 0, screen_width - size);
-  const int top = std::clamp(board_.top, 0, screen_height - size);
-  bool changed = !shown_valid_ || board_blocks_.empty();
-  for (int y = top; y < top + size && !changed; ++y) {
-    changed = std::memcmp(frame.row(y) + left, shown_->row(y) + left, std::size_t(size)) != 0;
-  }
-  if (changed) {
-    rgb_.clear();
-    for (int y = top; y < top + size; ++y) {
-      for (int x = left; x < left + size; ++x) append_rgb(rgb_, frame.row(y)[x]);
-    }
-    chafa_canvas_draw_all_pixels(board_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), size, size,
-                                 size * 3);
-    board_blocks_.assign(std::size_t(columns) * rows, Cell{});
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        gint fg = 0, bg = 0;
-        chafa_canvas_get_colors_at(board_canvas_, column, row, &fg, &bg);
-        board_blocks_[std::size_t(row) * columns + column] =
-            normalised(chafa_canvas_get_char_at(board_canvas_, column, row),
-                       ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+  const int width = cells_.columns_per_square(), height = cells_.rows_per_square;
+  const int columns = board_files * width;
+  const bool all = !shown_valid_ || board_blocks_.empty();
+  board_blocks_.resize(std::size_t(columns) * board_files * height);
+  for (int rank_row = 0; rank_row < board_files; ++rank_row) {
+    for (int file = 0; file < board_files; ++file) {
+      const int left = board_.left + file * board_.square;
+      const int top = board_.top + rank_row * board_.square;
+      bool changed = all;
+      for (int y = top; y < top + board_.square && !changed; ++y) {
+        changed = std::memcmp(frame.row(y) + left, shown_->row(y) + left,
+                              std::size_t(board_.square)) != 0;
+      }
+      if (!changed) continue;
+      rgb_.clear();
+      for (int y = top; y < top + board_.square; ++y) {
+        for (int x = left; x < left + board_.square; ++x) append_rgb(rgb_, frame.row(y)[x]);
+      }
+      chafa_canvas_draw_all_pixels(board_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), board_.square,
+                                   board_.square, board_.square * 3);
+      for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+          gint fg = 0, bg = 0;
+          chafa_canvas_get_colors_at(board_canvas_, column, row, &fg, &bg);
+          board_blocks_[std::size_t(rank_row * height + row) * columns + file * width + column] =
+              normalised(chafa_canvas_get_char_at(board_canvas_, column, row),
+                         ink_for_rgb(mode_, chafa_colour(fg)),
+                         ink_for_rgb(mode_, chafa_colour(bg)));
+        }
       }
     }
   }
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < board_files * height; ++row) {
     for (int column = 0; column < columns; ++column) {
       wanted[std::size_t(row + board_margin) * cells_.columns() + column + board_margin] =
           board_blocks_[std::size_t(row) * columns + column];
