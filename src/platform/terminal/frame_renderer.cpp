@@ -272,12 +272,17 @@ void SymbolRenderer::place_board_blocks(const Framebuffer& frame, std::vector<Ce
                               std::size_t(board_.square)) != 0;
       }
       if (!changed) continue;
+      // Sampled to chafa's own 8x8 pixels a cell, so that its scaler blends no colours.
+      const int pixels_wide = width * 8, pixels_high = height * 8;
       rgb_.clear();
-      for (int y = top; y < top + board_.square; ++y) {
-        for (int x = left; x < left + board_.square; ++x) append_rgb(rgb_, frame.row(y)[x]);
+      for (int y = 0; y < pixels_high; ++y) {
+        const std::uint8_t* line = frame.row(top + y * board_.square / pixels_high);
+        for (int x = 0; x < pixels_wide; ++x) {
+          append_rgb(rgb_, line[left + x * board_.square / pixels_wide]);
+        }
       }
-      chafa_canvas_draw_all_pixels(board_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), board_.square,
-                                   board_.square, board_.square * 3);
+      chafa_canvas_draw_all_pixels(board_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), pixels_wide,
+                                   pixels_high, pixels_wide * 3);
       for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
           gint fg = 0, bg = 0;
