@@ -126,6 +126,25 @@ TEST_F(TwelvePieces, LargerBlocksTellEveryPieceApart) {
   }
 }
 
+TEST_F(TwelvePieces, LargerBlocksShowOnlyTheScreensOwnColours) {
+  const TerminalModel model = shown(BoardStyle::blocks, 160, 60);
+  const auto palette_colour = [](std::int64_t ink) {
+    for (int i = 0; i < 16; ++i) {
+      if (ink == packed_rgb(i)) return true;
+    }
+    return false;
+  };
+  for (int row = board_margin; row < board_margin + 48; ++row) {
+    for (int column = board_margin; column < board_margin + 96; ++column) {
+      const ModelCell& cell = model.at(row, column);
+      EXPECT_TRUE(palette_colour(cell.bg)) << row << "," << column << ": " << std::hex << cell.bg;
+      if (cell.character != U' ') {
+        EXPECT_TRUE(palette_colour(cell.fg)) << row << "," << column << ": " << std::hex << cell.fg;
+      }
+    }
+  }
+}
+
 TEST_F(TwelvePieces, TheRestOfTheScreenStaysTextBesideAndUnderTheLargerBoard) {
   for (const BoardStyle style : {BoardStyle::blocks, BoardStyle::glyphs}) {
     const TerminalModel model = shown(style, 160, 60);
