@@ -145,6 +145,7 @@ def draw(grid, out_path):
     os.close(handle)
     try:
         image.save(temporary, "PNG")
+        os.chmod(temporary, 0o644)  # mkstemp's own mode is the owner's alone
         os.replace(temporary, out_path)
     except BaseException:
         os.unlink(temporary)
