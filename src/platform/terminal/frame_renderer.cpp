@@ -285,12 +285,8 @@ void SymbolRenderer::place_board_blocks(const Framebuffer& frame, std::vector<Ce
                                    pixels_high, pixels_wide * 3);
       for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-          gint fg = 0, bg = 0;
-          chafa_canvas_get_colors_at(board_canvas_, column, row, &fg, &bg);
           board_blocks_[std::size_t(rank_row * height + row) * columns + file * width + column] =
-              normalised(chafa_canvas_get_char_at(board_canvas_, column, row),
-                         ink_for_rgb(mode_, chafa_colour(fg)),
-                         ink_for_rgb(mode_, chafa_colour(bg)));
+              canvas_cell(board_canvas_, row, column);
         }
       }
     }
@@ -320,6 +316,13 @@ void SymbolRenderer::place_board_labels(const Framebuffer& frame, std::vector<Ce
   }
 }
 
+SymbolRenderer::Cell SymbolRenderer::canvas_cell(ChafaCanvas* canvas, int row, int column) const {
+  gint fg = 0, bg = 0;
+  chafa_canvas_get_colors_at(canvas, column, row, &fg, &bg);
+  return normalised(chafa_canvas_get_char_at(canvas, column, row),
+                    ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+}
+
 void SymbolRenderer::render_scaled(const Framebuffer& frame, std::string& out) {
   if (scaled_canvas_ && !(shown_valid_ && same_pixels(frame, *shown_))) {
     frame_to_rgb(frame, rgb_);
@@ -327,11 +330,7 @@ void SymbolRenderer::render_scaled(const Framebuffer& frame, std::string& out) {
                                  screen_height, screen_width * 3);
     for (int row = 0; row < canvas_rows_; ++row) {
       for (int column = 0; column < canvas_columns_; ++column) {
-        gint fg = 0, bg = 0;
-        chafa_canvas_get_colors_at(scaled_canvas_, column, row, &fg, &bg);
-        const Cell cell =
-            normalised(chafa_canvas_get_char_at(scaled_canvas_, column, row),
-                       ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+        const Cell cell = canvas_cell(scaled_canvas_, row, column);
         put(row, column, cell, out);
       }
     }

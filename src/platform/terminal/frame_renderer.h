@@ -88,6 +88,8 @@ class SymbolRenderer : public FrameRenderer {
   void place_board_blocks(const Framebuffer& frame, std::vector<Cell>& wanted);
   void place_board_labels(const Framebuffer& frame, std::vector<Cell>& wanted);
   Cell normalised(char32_t character, Ink fg, Ink bg) const;
+  // What chafa put into a cell of `canvas`.
+  Cell canvas_cell(ChafaCanvas* canvas, int row, int column) const;
   Symbol symbol_for(const Framebuffer& frame, int row, int column);
   void put(int row, int column, const Cell& cell, std::string& out);
   void move_to(int row, int column, std::string& out);
