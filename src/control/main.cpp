@@ -34,9 +34,10 @@ constexpr char usage[] =
     "  BOARDVUE_SNAPSHOT  PREFIX: the headless display writes PREFIX-NNNN.png and\n"
     "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
     "  BOARDVUE_TERMINAL_GRAPHICS\n"
-    "                     symbols, sixel or kitty: how the terminal display draws\n"
-    "                     the graphics screen (default: kitty, else sixel images,\n"
-    "                     as the terminal answers it can show them, else symbols)\n";
+    "                     glyphs, symbols, sixel or kitty: how the terminal display\n"
+    "                     draws the graphics screen (default: kitty, else sixel\n"
+    "                     images, as the terminal answers it can show them, else\n"
+    "                     glyphs)\n";
 
 }  // namespace
 

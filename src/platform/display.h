@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/board_layout.h"
 #include "platform/framebuffer.h"
 
 namespace boardvue::platform {
@@ -32,6 +33,8 @@ class Device {
   // UTF-8 text about what is on screen (the game and its keys), for displays with room for
   // it beside the PC screen: a window title, a terminal row below it. Empty: nothing.
   virtual void set_caption(std::string_view) {}
+  // Where the board is, for displays that draw it their own way.
+  virtual void set_board_layout(const BoardLayout&) {}
 };
 
 // The display the program talks to; created on first use from BOARDVUE_DISPLAY.

@@ -46,6 +46,7 @@ void start_replay() {
   std::snprintf(replay_caption, sizeof replay_caption, "%.*s%s%s", longest_caption_name, load_name,
                 dash, replay_keys);
   show_caption();
+  platform::display().set_board_layout(board_layout());
   draw_screen();
   draw_all_pieces();
   start_played_moves();

@@ -40,6 +40,15 @@ constexpr EmblemWords pack_emblem() {
 
 constexpr EmblemWords emblem_words = pack_emblem();
 
+// The squares' corner and size, as draw_board_pattern and draw_square paint them.
+constexpr int board_left = 5;
+constexpr int board_top = 5;
+constexpr int square_size = 50;
+// Where the side panel and the bottom band begin.
+constexpr int panel_left = 430;
+constexpr int band_top = 440;
+static_assert(glyph_rows == platform::piece_shape_rows);
+
 constexpr int panel_top_row = 4;
 constexpr int panel_bottom_row = 22;
 
@@ -57,6 +66,22 @@ void draw_opening_panel_row(std::int16_t row, std::int16_t first_drawn) {
 }  // namespace
 
 const std::uint16_t (&emblem_bitmap)[emblem_rows][2] = emblem_words.rows;
+
+platform::BoardLayout board_layout() {
+  platform::BoardLayout layout;
+  layout.left = board_left;
+  layout.top = board_top;
+  layout.square = square_size;
+  layout.piece_left = board_origin_x - board_left;
+  layout.piece_top = board_origin_y - glyph_lift - board_top;
+  layout.area_width = panel_left;
+  layout.area_height = band_top;
+  for (std::size_t k = 0; k < layout.pieces.size(); ++k) {
+    const GlyphPair& pair = glyph_table[k];
+    layout.pieces[k] = {pair.piece, pair.silhouette->rows, pair.body->rows};
+  }
+  return layout;
+}
 
 void draw_screen() {
   gfx_set_colour(0);

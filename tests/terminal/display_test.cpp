@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/terminal/terminal_io.h"
+#include "replay/screen.h"
 #include "terminal/terminal_model.h"
 
 namespace boardvue::platform::terminal {
@@ -275,21 +276,25 @@ TEST_F(TerminalDisplayTest, TheCaptionShowsDimUnderTheScreenAndIsSentOnlyWhenItC
   EXPECT_EQ(resized.text(30, 0, 6), "b#[2J ");
 }
 
-TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheFullSizeScreenOnly) {
+TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheScreenAtItsSizeOnly) {
   struct Case {
     int columns, rows;
     bool shown;
+    int extra_columns, extra_rows;  // what the larger board adds
   };
   // 70x40 has rows to spare, but a scaled screen's last row is its own.
-  const Case cases[] = {{100, 35, true}, {80, 31, true}, {80, 30, false}, {70, 40, false}};
-  const std::string long_caption(120, 'k');
+  const Case cases[] = {{100, 35, true, 0, 0}, {80, 31, true, 0, 0},   {80, 30, false, 0, 0},
+                        {70, 40, false, 0, 0}, {120, 40, true, 16, 8}, {160, 60, true, 48, 24},
+                        {96, 38, true, 0, 0},  {96, 39, true, 16, 8}};
+  const std::string long_caption(200, 'k');
+  display_->set_board_layout(board_layout());
   for (const Case& size : cases) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     set_size(size.columns, size.rows);
     ASSERT_TRUE(display_->enter_graphics());
     display_->set_caption(long_caption);
     Framebuffer frame;
-    frame.put_char(1, 1, 'A', 15, 0);
+    frame.put_char(2, 60, 'A', 15, 0);
     display_->present(frame);
     const std::string out = take_output();
     display_->leave_graphics();
@@ -300,8 +305,8 @@ TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheFullSizeScreenOnly
     if (!size.shown) continue;
     testing::TerminalModel model(size.columns, size.rows);
     model.apply(out);
-    EXPECT_EQ(model.at(30, 0), (testing::ModelCell{U'k', -1, -1, true}));
-    EXPECT_EQ(model.at(0, 0).character, U'A');
+    EXPECT_EQ(model.at(30 + size.extra_rows, 0), (testing::ModelCell{U'k', -1, -1, true}));
+    EXPECT_EQ(model.at(1, 59 + size.extra_columns).character, U'A');
   }
 }
 

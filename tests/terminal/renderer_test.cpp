@@ -13,6 +13,7 @@
 #include "platform/framebuffer.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/frame_renderer.h"
+#include "replay/screen.h"
 #include "support/harness.h"
 #include "terminal/terminal_model.h"
 
@@ -213,7 +214,8 @@ class RecordingDisplay : public Device {
 
 class ForwardSteps : public ::testing::TestWithParam<ColourMode> {};
 
-TEST_P(ForwardSteps, CostLittleAndLeaveWhatAFullDrawingWould) {
+// The frames of ten forward steps through a short game, the first screen included.
+std::vector<Framebuffer> replay_frames() {
   boardvue::testing::ScratchDir dir;
   dir.write("game.chx", "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Bxc6 dxc6\n5. O-O f6\n");
   std::vector<Framebuffer> frames;
@@ -230,6 +232,11 @@ TEST_P(ForwardSteps, CostLittleAndLeaveWhatAFullDrawingWould) {
     } catch (const boardvue::testing::ProgramExit&) {
     }
   }
+  return frames;
+}
+
+TEST_P(ForwardSteps, CostLittleAndLeaveWhatAFullDrawingWould) {
+  const std::vector<Framebuffer> frames = replay_frames();
   ASSERT_EQ(frames.size(), 11u);
 
   SymbolRenderer renderer(GetParam());
@@ -258,6 +265,39 @@ TEST_P(ForwardSteps, CostLittleAndLeaveWhatAFullDrawingWould) {
 INSTANTIATE_TEST_SUITE_P(AllColourModes, ForwardSteps,
                          ::testing::Values(ColourMode::ansi16, ColourMode::indexed256,
                                            ColourMode::truecolour));
+
+TEST(LargerBoardSteps, LeaveWhatAFullDrawingWouldInEitherStyleAtEverySize) {
+  const std::vector<Framebuffer> frames = replay_frames();
+  ASSERT_EQ(frames.size(), 11u);
+  struct Size {
+    int columns, rows;
+  };
+  for (const BoardStyle style : {BoardStyle::glyphs, BoardStyle::blocks}) {
+    for (const Size size : {Size{80, 30}, Size{120, 40}, Size{160, 60}}) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+      const auto fresh_renderer = [&] {
+        auto renderer = std::make_unique<SymbolRenderer>(ColourMode::indexed256, style);
+        renderer->set_board_layout(board_layout());
+        return renderer;
+      };
+      auto renderer = fresh_renderer();
+      TerminalModel model(size.columns, size.rows);
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::string out;
+        renderer->render(frames[i], size.columns, size.rows, 0, 0, out);
+        model.apply(out);
+        std::string whole;
+        fresh_renderer()->render(frames[i], size.columns, size.rows, 0, 0, whole);
+        TerminalModel fresh(size.columns, size.rows);
+        fresh.apply(whole);
+        EXPECT_TRUE(model == fresh) << "frame " << i << ": " << model.first_difference(fresh);
+        if (i > 0) {
+          EXPECT_GT(out.size(), 0u) << "step " << i;
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace boardvue::platform::terminal

@@ -58,6 +58,15 @@ std::string line_of(const std::string& screen, int index) {
   return line;
 }
 
+// The characters of a line that are not blanks.
+std::string without_blanks(const std::string& line) {
+  std::string out;
+  for (const char c : line) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
 // One tmux server of our own, with one pane (100x35 unless asked) running `script`.
 class Pane {
  public:
@@ -85,9 +94,22 @@ class Pane {
   // Waits until the screen shows `text`; false after a minute without it (a loaded machine
   // is slow, but only a failing test ever waits that long).
   bool shows(const std::string& text) {
+    return shows_that(
+        [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+  }
+  // Waits until line `index` of the screen, blanks at its end left out, begins with `text`.
+  bool line_begins(int index, const std::string& text, bool blanks = true) {
+    return shows_that([&](const std::string& screen) {
+      const std::string line = line_of(screen, index);
+      return (blanks ? line : without_blanks(line)).rfind(text, 0) == 0;
+    });
+  }
+
+  template <typename Accept>
+  bool shows_that(Accept accept) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     do {
-      if (screen().find(text) != std::string::npos) return true;
+      if (accept(screen())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
@@ -202,9 +224,40 @@ TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
   EXPECT_EQ(pane.screen().find("Enlarge"), std::string::npos);
   EXPECT_TRUE(pane.shows(opera_keys)) << "the keys line is drawn again\n" << pane.screen();
+  // Room for twice the cells a square: the keys under the larger screen.
+  pane.resize(160, 60);
+  ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
+  EXPECT_NE(line_of(pane.screen(), 1).find("M O V E S"), std::string::npos) << pane.screen();
+  pane.resize(70, 24);
+  ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   // Escape alone: followed at once by a letter it would be that letter with Alt.
   pane.keys("Escape");
   ASSERT_TRUE(pane.shows("M A I N   M E N U")) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+TEST_F(TerminalInTmux, GlyphsShowThePiecesAsChessSymbolsAtEverySize) {
+  const std::string black_officers = "\u265c\u265e\u265d\u265b\u265a\u265d\u265e\u265c8";
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx",
+                   "TERM=xterm-256color BOARDVUE_TERMINAL_GRAPHICS=glyphs"),
+            120, 40);
+  ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
+  // Four rows and eight columns a square: the pieces in the middle row of the first rank.
+  std::string screen = pane.screen();
+  EXPECT_EQ(line_of(screen, 38), opera_keys) << screen;
+  EXPECT_EQ(without_blanks(line_of(screen, 3)).rfind(black_officers, 0), 0u) << screen;
+  EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
+
+  pane.resize(70, 24);
+  ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
+  pane.resize(80, 30);
+  EXPECT_TRUE(pane.line_begins(2, black_officers, false)) << pane.screen();
+  pane.resize(160, 60);
+  ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
+  EXPECT_TRUE(pane.line_begins(4, black_officers, false)) << pane.screen();
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
   pane.keys("q Enter");
   expect_terminal_restored(pane, "0");
 }

@@ -86,8 +86,8 @@ std::size_t SymbolRenderer::PixelsHash::operator()(const CellPixels& pixels) con
   return hash;
 }
 
-SymbolRenderer::SymbolRenderer(ColourMode mode)
-    : mode_(mode), shown_(std::make_unique<Framebuffer>()) {
+SymbolRenderer::SymbolRenderer(ColourMode mode, BoardStyle style)
+    : mode_(mode), style_(style), shown_(std::make_unique<Framebuffer>()) {
   // chafa's worker threads cost far more than they save on canvases this small.
   chafa_set_n_threads(1);
   symbols_ = chafa_symbol_map_new();
@@ -99,6 +99,7 @@ SymbolRenderer::SymbolRenderer(ColourMode mode)
 }
 
 SymbolRenderer::~SymbolRenderer() {
+  if (board_canvas_) chafa_canvas_unref(board_canvas_);
   if (scaled_canvas_) chafa_canvas_unref(scaled_canvas_);
   chafa_canvas_unref(cell_canvas_);
   chafa_symbol_map_unref(symbols_);
@@ -117,6 +118,8 @@ void SymbolRenderer::render(const Framebuffer& frame, int columns, int rows, int
   if (columns != columns_ || rows != rows_) set_layout(columns, rows, out);
   if (scaled_) {
     render_scaled(frame, out);
+  } else if (large_) {
+    render_large(frame, out);
   } else {
     render_full_size(frame, out);
   }
@@ -127,10 +130,19 @@ void SymbolRenderer::render(const Framebuffer& frame, int columns, int rows, int
 void SymbolRenderer::set_layout(int columns, int rows, std::string& out) {
   columns_ = std::max(columns, 1);
   rows_ = std::max(rows, 1);
-  scaled_ = columns_ < text_columns || rows_ < text_rows;
+  cells_ = layout_for(columns_, rows_);
+  scaled_ = cells_.rows_per_square == 0;
+  large_ = !scaled_ && usable(board_) &&
+           (style_ == BoardStyle::glyphs || cells_.rows_per_square > base_rows_per_square);
   screen_.assign(std::size_t(columns_) * rows_, Cell{});
   forget_screen();
   out += "\x1b[0m\x1b[2J";
+  if (board_canvas_) chafa_canvas_unref(board_canvas_);
+  board_canvas_ = nullptr;
+  board_blocks_.clear();
+  if (large_ && style_ == BoardStyle::blocks) {
+    board_canvas_ = new_canvas(cells_.columns_per_square(), cells_.rows_per_square, symbols_);
+  }
   if (!scaled_) return;
   // The picture keeps its shape; the last line holds the hint.
   const double scale = std::min(double(columns_) / text_columns, double(rows_ - 1) / text_rows);
@@ -150,6 +162,167 @@ void SymbolRenderer::render_full_size(const Framebuffer& frame, std::string& out
   }
 }
 
+void SymbolRenderer::set_board_layout(const BoardLayout& layout) {
+  board_ = layout;
+  columns_ = rows_ = 0;  // laid out anew at the next render
+}
+
+void SymbolRenderer::render_large(const Framebuffer& frame, std::string& out) {
+  refresh_frame_cells(frame);
+  wanted_.assign(std::size_t(cells_.columns()) * cells_.rows(), Cell{});
+  place_outside_board_area(wanted_);
+  place_board(frame, wanted_);
+  place_board_labels(frame, wanted_);
+  for (int row = 0; row < cells_.rows(); ++row) {
+    for (int column = 0; column < cells_.columns(); ++column) {
+      put(row, column, wanted_[std::size_t(row) * cells_.columns() + column], out);
+    }
+  }
+}
+
+void SymbolRenderer::refresh_frame_cells(const Framebuffer& frame) {
+  frame_cells_.resize(std::size_t(text_rows) * text_columns);
+  for (int row = 0; row < text_rows; ++row) {
+    if (shown_valid_ && same_text_row(frame, *shown_, row)) continue;
+    for (int column = 0; column < text_columns; ++column) {
+      if (shown_valid_ && same_cell(frame, *shown_, row, column)) continue;
+      frame_cells_[std::size_t(row) * text_columns + column] = cell_for(frame, row, column);
+    }
+  }
+}
+
+// The panel at the right and the band at the bottom keep their cells, moved by what the board
+// grew; the gaps the move opens repeat the cells beside them.
+void SymbolRenderer::place_outside_board_area(std::vector<Cell>& wanted) const {
+  const int area_columns = board_.area_width / cell_width;
+  const int area_rows = board_.area_height / cell_height;
+  const int extra_columns = cells_.extra_columns(), extra_rows = cells_.extra_rows();
+  const auto at = [&](int row, int column) -> Cell& {
+    return wanted[std::size_t(row) * cells_.columns() + column];
+  };
+  const auto frame_cell = [&](int row, int column) {
+    return frame_cells_[std::size_t(row) * text_columns + column];
+  };
+  for (int row = 0; row < text_rows; ++row) {
+    const bool below = row >= area_rows;
+    for (int column = 0; column < text_columns; ++column) {
+      const bool right = column >= area_columns;
+      if (!below && !right) continue;
+      at(below ? row + extra_rows : row, right ? column + extra_columns : column) =
+          frame_cell(row, column);
+      if (below && column == area_columns - 1) {
+        for (int gap = 1; gap <= extra_columns; ++gap) {
+          at(row + extra_rows, column + gap) = frame_cell(row, column);
+        }
+      }
+      if (right && row == area_rows - 1) {
+        for (int gap = 1; gap <= extra_rows; ++gap) {
+          at(row + gap, column + extra_columns) = frame_cell(row, column);
+        }
+      }
+    }
+  }
+}
+
+void SymbolRenderer::place_board(const Framebuffer& frame, std::vector<Cell>& wanted) {
+  const int area_columns = board_.area_width / cell_width + cells_.extra_columns();
+  const int area_rows = board_.area_height / cell_height + cells_.extra_rows();
+  const Ink backdrop = ink_for_vga(mode_, frame.row(0)[0]);
+  for (int row = 0; row < area_rows; ++row) {
+    for (int column = 0; column < area_columns; ++column) {
+      wanted[std::size_t(row) * cells_.columns() + column] = Cell{U' ', backdrop, backdrop};
+    }
+  }
+  if (style_ == BoardStyle::blocks) {
+    place_board_blocks(frame, wanted);
+    return;
+  }
+  const int height = cells_.rows_per_square, width = cells_.columns_per_square();
+  for (int rank_row = 0; rank_row < board_files; ++rank_row) {
+    for (int file = 0; file < board_files; ++file) {
+      const SquareContents square = read_square(frame, board_, file, rank_row);
+      const Ink shade = ink_for_vga(mode_, square.shade);
+      const int top = board_margin + rank_row * height, left = board_margin + file * width;
+      for (int row = top; row < top + height; ++row) {
+        for (int column = left; column < left + width; ++column) {
+          wanted[std::size_t(row) * cells_.columns() + column] = Cell{U' ', shade, shade};
+        }
+      }
+      if (square.piece < 0) continue;
+      const char32_t symbol = piece_symbol(board_.pieces[std::size_t(square.piece)].letter);
+      wanted[std::size_t(top + height / 2) * cells_.columns() + left + width / 2] =
+          normalised(symbol, ink_for_vga(mode_, square.colour), shade);
+    }
+  }
+}
+
+// chafa draws each square's pixels into its cells, anew only when they changed.
+void SymbolRenderer::place_board_blocks(const Framebuffer& frame, std::vector<Cell>& wanted) {
+  const int width = cells_.columns_per_square(), height = cells_.rows_per_square;
+  const int columns = board_files * width;
+  const bool all = !shown_valid_ || board_blocks_.empty();
+  board_blocks_.resize(std::size_t(columns) * board_files * height);
+  for (int rank_row = 0; rank_row < board_files; ++rank_row) {
+    for (int file = 0; file < board_files; ++file) {
+      const int left = board_.left + file * board_.square;
+      const int top = board_.top + rank_row * board_.square;
+      bool changed = all;
+      for (int y = top; y < top + board_.square && !changed; ++y) {
+        changed = std::memcmp(frame.row(y) + left, shown_->row(y) + left,
+                              std::size_t(board_.square)) != 0;
+      }
+      if (!changed) continue;
+      // Sampled to chafa's own 8x8 pixels a cell, so that its scaler blends no colours.
+      const int pixels_wide = width * 8, pixels_high = height * 8;
+      rgb_.clear();
+      for (int y = 0; y < pixels_high; ++y) {
+        const std::uint8_t* line = frame.row(top + y * board_.square / pixels_high);
+        for (int x = 0; x < pixels_wide; ++x) {
+          append_rgb(rgb_, line[left + x * board_.square / pixels_wide]);
+        }
+      }
+      chafa_canvas_draw_all_pixels(board_canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), pixels_wide,
+                                   pixels_high, pixels_wide * 3);
+      for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+          board_blocks_[std::size_t(rank_row * height + row) * columns + file * width + column] =
+              canvas_cell(board_canvas_, row, column);
+        }
+      }
+    }
+  }
+  for (int row = 0; row < board_files * height; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      wanted[std::size_t(row + board_margin) * cells_.columns() + column + board_margin] =
+          board_blocks_[std::size_t(row) * columns + column];
+    }
+  }
+}
+
+// The ranks' digits and the files' letters, next to their squares.
+void SymbolRenderer::place_board_labels(const Framebuffer& frame, std::vector<Cell>& wanted) {
+  const int area_columns = board_.area_width / cell_width;
+  const int area_rows = board_.area_height / cell_height;
+  for (int row = 0; row < area_rows; ++row) {
+    for (int column = 0; column < area_columns; ++column) {
+      if (!frame.cell(row + 1, column + 1).written) continue;
+      const Cell& cell = frame_cells_[std::size_t(row) * text_columns + column];
+      if (cell.character == U' ') continue;
+      const int placed_at = placed_row(board_, cells_, row);
+      const int placed_in = placed_column(board_, cells_, column);
+      if (placed_at >= cells_.rows() || placed_in >= cells_.columns()) continue;
+      wanted[std::size_t(placed_at) * cells_.columns() + placed_in] = cell;
+    }
+  }
+}
+
+SymbolRenderer::Cell SymbolRenderer::canvas_cell(ChafaCanvas* canvas, int row, int column) const {
+  gint fg = 0, bg = 0;
+  chafa_canvas_get_colors_at(canvas, column, row, &fg, &bg);
+  return normalised(chafa_canvas_get_char_at(canvas, column, row),
+                    ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+}
+
 void SymbolRenderer::render_scaled(const Framebuffer& frame, std::string& out) {
   if (scaled_canvas_ && !(shown_valid_ && same_pixels(frame, *shown_))) {
     frame_to_rgb(frame, rgb_);
@@ -157,11 +330,7 @@ void SymbolRenderer::render_scaled(const Framebuffer& frame, std::string& out) {
                                  screen_height, screen_width * 3);
     for (int row = 0; row < canvas_rows_; ++row) {
       for (int column = 0; column < canvas_columns_; ++column) {
-        gint fg = 0, bg = 0;
-        chafa_canvas_get_colors_at(scaled_canvas_, column, row, &fg, &bg);
-        const Cell cell =
-            normalised(chafa_canvas_get_char_at(scaled_canvas_, column, row),
-                       ink_for_rgb(mode_, chafa_colour(fg)), ink_for_rgb(mode_, chafa_colour(bg)));
+        const Cell cell = canvas_cell(scaled_canvas_, row, column);
         put(row, column, cell, out);
       }
     }

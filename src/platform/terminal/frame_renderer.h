@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/board_layout.h"
 #include "platform/framebuffer.h"
+#include "platform/terminal/board_cells.h"
 #include "platform/terminal/colours.h"
 
 namespace boardvue::platform::terminal {
@@ -28,15 +30,24 @@ class FrameRenderer {
   virtual void append_leave(std::string&) {}
   // The terminal rows, from the top, that the last render took; those below are free.
   virtual int rows_drawn() const = 0;
+  // Where the board is on the screen; the next render repaints everything.
+  virtual void set_board_layout(const BoardLayout&) {}
 };
+
+// How a symbol renderer shows the board: as block symbols like the rest of the picture, or
+// as squares of colour with each piece its chess symbol.
+enum class BoardStyle { blocks, glyphs };
 
 // One terminal cell per 8x16 text cell: text cells as their characters, the rest as chafa's
 // block, half, quadrant and sextant symbols. Only cells whose pixels changed are drawn again,
 // and only cells that then look different are sent. A terminal smaller than 80x30 gets the
-// whole screen scaled down and a line asking for more room.
+// whole screen scaled down and a line asking for more room. Once the board's layout is known,
+// a larger terminal gives the board whole cells per square, as many as fit, with the rest of
+// the screen beside and under it one cell per text cell; the glyph style draws the board that
+// way at 80x30 too.
 class SymbolRenderer : public FrameRenderer {
  public:
-  explicit SymbolRenderer(ColourMode mode);
+  explicit SymbolRenderer(ColourMode mode, BoardStyle style = BoardStyle::blocks);
   ~SymbolRenderer() override;
   SymbolRenderer(const SymbolRenderer&) = delete;
   SymbolRenderer& operator=(const SymbolRenderer&) = delete;
@@ -45,7 +56,8 @@ class SymbolRenderer : public FrameRenderer {
               int cell_pixel_height, std::string& out) override;
   void forget_screen() override;
   // A scaled screen keeps its last row for the hint.
-  int rows_drawn() const override { return scaled_ ? rows_ : text_rows; }
+  int rows_drawn() const override { return scaled_ ? rows_ : large_ ? cells_.rows() : text_rows; }
+  void set_board_layout(const BoardLayout& layout) override;
 
   // What a cell of the terminal shows.
   struct Cell {
@@ -69,13 +81,29 @@ class SymbolRenderer : public FrameRenderer {
   void set_layout(int columns, int rows, std::string& out);
   void render_full_size(const Framebuffer& frame, std::string& out);
   void render_scaled(const Framebuffer& frame, std::string& out);
+  void render_large(const Framebuffer& frame, std::string& out);
+  void refresh_frame_cells(const Framebuffer& frame);
+  void place_outside_board_area(std::vector<Cell>& wanted) const;
+  void place_board(const Framebuffer& frame, std::vector<Cell>& wanted);
+  void place_board_blocks(const Framebuffer& frame, std::vector<Cell>& wanted);
+  void place_board_labels(const Framebuffer& frame, std::vector<Cell>& wanted);
   Cell normalised(char32_t character, Ink fg, Ink bg) const;
+  // What chafa put into a cell of `canvas`.
+  Cell canvas_cell(ChafaCanvas* canvas, int row, int column) const;
   Symbol symbol_for(const Framebuffer& frame, int row, int column);
   void put(int row, int column, const Cell& cell, std::string& out);
   void move_to(int row, int column, std::string& out);
   bool rewrite_gap(int row, int column, std::string& out);
 
   ColourMode mode_;
+  BoardStyle style_;
+  BoardLayout board_;
+  CellLayout cells_;
+  bool large_ = false;
+  std::vector<Cell> frame_cells_;  // cell_for of every text cell of the frame shown last
+  std::vector<Cell> wanted_;
+  std::vector<Cell> board_blocks_;
+  ChafaCanvas* board_canvas_ = nullptr;
   std::unique_ptr<Framebuffer> shown_;
   bool shown_valid_ = false;
   int columns_ = 0, rows_ = 0;

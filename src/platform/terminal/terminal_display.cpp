@@ -114,6 +114,11 @@ void TerminalDisplay::set_caption(std::string_view caption) {
   caption_due_ = true;
 }
 
+void TerminalDisplay::set_board_layout(const BoardLayout& layout) {
+  renderer_->set_board_layout(layout);
+  caption_due_ = true;  // the next frame clears the terminal
+}
+
 void TerminalDisplay::forget_screen() {
   renderer_->forget_screen();
   caption_due_ = true;
@@ -182,10 +187,10 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
 }
 
 std::unique_ptr<FrameRenderer> make_renderer(GraphicsMode mode) {
-  if (mode == GraphicsMode::symbols) {
-    return std::make_unique<SymbolRenderer>(
-        colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM")));
-  }
+  const ColourMode colours = colour_mode_for(std::getenv("COLORTERM"), std::getenv("TERM"));
+  if (mode == GraphicsMode::glyphs)
+    return std::make_unique<SymbolRenderer>(colours, BoardStyle::glyphs);
+  if (mode == GraphicsMode::symbols) return std::make_unique<SymbolRenderer>(colours);
   return std::make_unique<ImageRenderer>(mode);
 }
 

@@ -30,6 +30,7 @@ class TerminalDisplay : public Device {
   void present(const Framebuffer& frame) override;
   // Shown dim on the row under the graphics screen, where the terminal has one to spare.
   void set_caption(std::string_view caption) override;
+  void set_board_layout(const BoardLayout& layout) override;
 
  private:
   std::optional<unsigned char> next_key(bool meta_digits);

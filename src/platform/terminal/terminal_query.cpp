@@ -32,8 +32,9 @@ void ask_terminal(KeyDecoder& decoder, int timeout_ms) {
 
 const char* refusal_by_name(const char* asked, const char* term) {
   const std::string name = asked ? asked : "";
-  if (!name.empty() && name != "symbols" && name != "sixel" && name != "kitty") {
-    return "BOARDVUE_TERMINAL_GRAPHICS must be symbols, sixel or kitty";
+  if (!name.empty() && name != "glyphs" && name != "symbols" && name != "sixel" &&
+      name != "kitty") {
+    return "BOARDVUE_TERMINAL_GRAPHICS must be glyphs, symbols, sixel or kitty";
   }
   if (term && std::strcmp(term, "dumb") == 0) {
     return "the terminal (TERM=dumb) cannot move the cursor or show colour";
@@ -43,19 +44,20 @@ const char* refusal_by_name(const char* asked, const char* term) {
 
 ModeChoice choose_graphics_mode(const char* asked, const KeyDecoder::Replies& replies,
                                 const char* term, int colours) {
-  if (const char* refusal = refusal_by_name(asked, term)) return {GraphicsMode::symbols, refusal};
+  if (const char* refusal = refusal_by_name(asked, term)) return {GraphicsMode::glyphs, refusal};
   const std::string name = asked ? asked : "";
+  if (name == "glyphs") return {GraphicsMode::glyphs};
   if (name == "symbols") return {GraphicsMode::symbols};
   if (name == "sixel") return {GraphicsMode::sixel};
   if (name == "kitty") return {GraphicsMode::kitty};
   const bool answered = replies.device_attributes || replies.kitty;
   if (!answered && colours <= 0) {
-    return {GraphicsMode::symbols,
+    return {GraphicsMode::glyphs,
             "the terminal answers no questions and has no colours in terminfo"};
   }
   if (replies.kitty) return {GraphicsMode::kitty};
   if (replies.sixel) return {GraphicsMode::sixel};
-  return {GraphicsMode::symbols};
+  return {GraphicsMode::glyphs};
 }
 
 int terminfo_colours(const char* term) {

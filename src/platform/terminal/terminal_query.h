@@ -5,7 +5,7 @@
 
 namespace boardvue::platform::terminal {
 
-enum class GraphicsMode { symbols, sixel, kitty };
+enum class GraphicsMode { glyphs, symbols, sixel, kitty };
 
 // The kitty graphics query, the cell size, then the primary device attributes: every terminal
 // answers the last, so its answer means no other is still to come.
@@ -20,7 +20,7 @@ constexpr int question_timeout_ms = 100;
 void ask_terminal(KeyDecoder& decoder, int timeout_ms);
 
 struct ModeChoice {
-  GraphicsMode mode = GraphicsMode::symbols;
+  GraphicsMode mode = GraphicsMode::glyphs;
   const char* refusal = nullptr;  // set when the terminal cannot be used at all
 };
 
