@@ -19,6 +19,7 @@ struct Arguments {
   bool force = false;
   bool partial = false;  // import: write what fits of a game the format cannot hold
   int ply = -1;          // --ply; -1: the last
+  bool json = false;     // list: JSON Lines
 };
 
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.
@@ -75,5 +76,6 @@ int run_import(const Arguments& args);
 int run_export(const Arguments& args);
 int run_check(const Arguments& args);
 int run_render(const Arguments& args);
+int run_list(const Arguments& args);
 
 }  // namespace boardvue::chxtool

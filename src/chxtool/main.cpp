@@ -32,6 +32,7 @@ constexpr char overview[] =
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
     "    chxtool COMMAND --help\n"
     "\n"
     "DESCRIPTION\n"
@@ -39,7 +40,8 @@ constexpr char overview[] =
     "    game file that boardvue replays to its end; export replays game files with\n"
     "    boardvue's own move decoder and writes them as PGN; check replays them and\n"
     "    reports what fails and which moves break the rules of chess; render draws the\n"
-    "    replay screen after some half-moves as a PNG.\n"
+    "    replay screen after some half-moves as a PNG; list shows in one line per game\n"
+    "    what game files, a folder of them or a PGN file hold.\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when everything went well, 1 when some input had an error, 2 for bad usage.\n";
@@ -166,6 +168,35 @@ constexpr char render_help[] =
     "    0 when the screen was written after N half-moves, 1 when the game fails or\n"
     "    has fewer half-moves, 2 for bad usage.\n";
 
+constexpr char list_help[] =
+    "NAME\n"
+    "    chxtool list - one line per game file or PGN game\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays each game file as check does and prints its name, its title, its\n"
+    "    half-moves, whether it starts from a setup block, and ok or where the replay\n"
+    "    stops (\"error CODE at line LINE\"). A folder lists its .chx files in name\n"
+    "    order. A PGN file (- reads standard input) lists its games, read one at a\n"
+    "    time: the game's number for the name, the title import would write, the\n"
+    "    half-moves, whether a FEN sets it up, and ok or why import cannot write it.\n"
+    "\n"
+    "    On a terminal the lines form a table under a heading; otherwise each line\n"
+    "    holds the five fields separated by tabs, without a heading.\n"
+    "\n"
+    "OPTIONS\n"
+    "    --json     one JSON object per line: \"file\" (the game file or the PGN\n"
+    "               file), \"game\" (a PGN game's number), \"title\", \"half_moves\",\n"
+    "               \"setup\" and \"ok\" (true or false); for a game file that stops,\n"
+    "               \"error\" (the code) and \"line\"; for a PGN game that cannot be\n"
+    "               written or a file that cannot be read, \"reason\"\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every game is ok, 1 when any is not or an input cannot be read, 2 for\n"
+    "    bad usage.\n";
+
 struct Command {
   const char* name;
   const char* help;
@@ -178,6 +209,7 @@ const Command commands[] = {
     {"export", export_help, true, true, false, true, false, boardvue::chxtool::run_export},
     {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
     {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
+    {"list", list_help, false, false, false, false, false, boardvue::chxtool::run_list},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -242,6 +274,8 @@ int run(const Command& c, const std::vector<std::string>& words) {
                      std::strerror(errno));
         return boardvue::chxtool::exit_failed;
       }
+    } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
+      args.json = true;
     } else if (w == "--ply" && c.takes_ply) {
       if (!has_value || !read_count(words[++i], args.ply)) {
         return usage_error(c.name, "--ply needs a number of half-moves");
