@@ -33,6 +33,8 @@ constexpr char overview[] =
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
     "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
     "    chxtool COMMAND --help\n"
     "\n"
     "DESCRIPTION\n"
@@ -197,6 +199,34 @@ constexpr char list_help[] =
     "    0 when every game is ok, 1 when any is not or an input cannot be read, 2 for\n"
     "    bad usage.\n";
 
+constexpr char animate_help[] =
+    "NAME\n"
+    "    chxtool animate - the replay of a game as an animated GIF\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays the game as the replay screen does and writes one frame for its start\n"
+    "    and one for each step of the forward key (a comment line is a step too), in\n"
+    "    the 16 VGA colours, looping. Each frame after the first holds only the\n"
+    "    rectangle that changed. A game that stops with an error ends on the frame\n"
+    "    that shows the error mark (status 1).\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o OUT       the GIF file to write; one that exists is kept unless --force\n"
+    "    --game N     the game of a PGN file to show (default: the first)\n"
+    "    --from S     the first frame: after S steps (default 0, the start)\n"
+    "    --to S       the last frame: after S steps (default: the end)\n"
+    "    --delay MS   the time between frames (default 1000); the last is held three\n"
+    "    --scale K    each pixel as KxK pixels: 1 (640x480, the default), 2 or 3\n"
+    "    --force      replace OUT\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when the GIF was written, 1 when the game stops with an error (the GIF is\n"
+    "    written all the same) or the GIF cannot be, 2 for bad usage.\n";
+
 struct Command {
   const char* name;
   const char* help;
@@ -210,6 +240,7 @@ const Command commands[] = {
     {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
     {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
     {"list", list_help, false, false, false, false, false, boardvue::chxtool::run_list},
+    {"animate", animate_help, true, true, false, false, false, boardvue::chxtool::run_animate},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -239,6 +270,18 @@ bool read_count(const std::string& text, int& value) {
   }
   value = std::stoi(text);
   return true;
+}
+
+bool animate_option(const std::string& w) {
+  return w == "--delay" || w == "--scale" || w == "--from" || w == "--to" || w == "--game";
+}
+
+int& animate_value(Arguments& args, const std::string& w) {
+  if (w == "--delay") return args.delay;
+  if (w == "--scale") return args.scale;
+  if (w == "--from") return args.from;
+  if (w == "--to") return args.to;
+  return args.game;
 }
 
 int run(const Command& c, const std::vector<std::string>& words) {
@@ -276,6 +319,10 @@ int run(const Command& c, const std::vector<std::string>& words) {
       }
     } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
       args.json = true;
+    } else if (c.run == boardvue::chxtool::run_animate && animate_option(w)) {
+      if (!has_value || !read_count(words[++i], animate_value(args, w))) {
+        return usage_error(c.name, w + " needs a number");
+      }
     } else if (w == "--ply" && c.takes_ply) {
       if (!has_value || !read_count(words[++i], args.ply)) {
         return usage_error(c.name, "--ply needs a number of half-moves");
