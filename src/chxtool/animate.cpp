@@ -49,22 +49,57 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// The smallest rectangle holding every pixel that differs; 1x1 when none does, so that the
-// frame still holds its delay.
-Rect changed(const Frame& before, const Frame& after, int width, int height) {
-  int x1 = width, y1 = height, x2 = -1, y2 = -1;
-  for (int y = 0; y < height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      if (before[row + x] == after[row + x]) continue;
-      x1 = std::min(x1, x);
-      x2 = std::max(x2, x);
-      y1 = std::min(y1, y);
-      y2 = std::max(y2, y);
+// The longest run of zeros in flags[from..to]: its start and length.
+std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
+  std::pair<int, int> best{0, 0};
+  for (int i = from, start = from; i <= to; ++i) {
+    if (flags[i] != 0) {
+      start = i + 1;
+    } else if (i - start + 1 > best.second) {
+      best = {start, i - start + 1};
     }
   }
-  if (x2 < 0) return {0, 0, 1, 1};
-  return {x1, y1, x2 - x1 + 1, y2 - y1 + 1};
+  return best;
+}
+
+// Rectangles holding every pixel of `area` that differs: split where a band of unchanged
+// columns or rows lies between changes, so that a step that moves a piece and the move
+// panel stores two small pieces and not the screen between them.
+void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
+             std::vector<Rect>& out) {
+  constexpr int min_gap = 24;
+  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
+  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
+  for (int y = 0; y < area.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      if (before[at + x] == after[at + x]) continue;
+      column[x] = 1;
+      row[y] = 1;
+    }
+  }
+  const auto first = [](const std::vector<char>& f) {
+    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
+  };
+  const auto last = [](const std::vector<char>& f) {
+    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
+  };
+  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
+  if (x2 < 0) return;
+  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
+  const auto [cs, cl] = longest_gap(column, x1, x2);
+  const auto [rs, rl] = longest_gap(row, y1, y2);
+  if (depth == 0 || std::max(cl, rl) < min_gap) {
+    out.push_back(r);
+  } else if (cl >= rl) {
+    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
+    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            depth - 1, out);
+  } else {
+    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
+    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+            depth - 1, out);
+  }
 }
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -101,14 +136,36 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Each frame after the first keeps only what changed; `held`: delays it shows for.
+  // Each frame after the first keeps only what changed, in pieces shown at once: only the
+  // last holds the delay. `held`: delays the frame shows for.
   void add(const Frame& frame, int held) {
     if (!ok_) return;
     const bool first = last_.empty();
-    const Rect r = first ? Rect{0, 0, width_, height_} : changed(last_, frame, width_, height_);
+    std::vector<Rect> pieces;
+    if (first) {
+      pieces.push_back({0, 0, width_, height_});
+    } else {
+      changed(last_, frame, width_, {0, 0, width_, height_}, 3, pieces);
+      if (pieces.empty()) pieces.push_back({0, 0, 1, 1});  // still holds its delay
+    }
+    for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
+      put(frame, pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
+    }
+    last_ = frame;
+  }
+
+  // The whole file; empty when giflib failed.
+  std::string finish() {
+    const bool closed = gif_ != nullptr && EGifCloseFile(gif_, nullptr) == GIF_OK;
+    gif_ = nullptr;
+    return ok_ && closed ? bytes_ : "";
+  }
+
+ private:
+  void put(const Frame& frame, const Rect& r, bool first, int delay) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
-    control.DelayTime = delay_ * held;
+    control.DelayTime = delay;
     control.TransparentColor = first ? NO_TRANSPARENT_COLOR : transparent;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
@@ -124,17 +181,8 @@ class GifWriter {
       }
       ok_ = EGifPutLine(gif_, line.data(), r.w) == GIF_OK;
     }
-    last_ = frame;
   }
 
-  // The whole file; empty when giflib failed.
-  std::string finish() {
-    const bool closed = gif_ != nullptr && EGifCloseFile(gif_, nullptr) == GIF_OK;
-    gif_ = nullptr;
-    return ok_ && closed ? bytes_ : "";
-  }
-
- private:
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
@@ -183,6 +231,8 @@ int run_animate(const Arguments& args) {
     return usage("name one game file and -o OUT.gif");
   }
   if (args.scale < 1 || args.scale > 3) return usage("--scale is 1, 2 or 3");
+  // A frame's pieces after the first go without delay: a frame needs one of its own.
+  if (args.delay < 10) return usage("--delay is 10 ms at least");
   if (args.to >= 0 && args.to < args.from) return usage("--to comes before --from");
   const std::string& name = args.files.front();
   const bool pgn_input = is_pgn(name);

@@ -49,6 +49,8 @@ Decoded decode(const fs::path& path) {
             static_cast<std::uint8_t>(index);
       }
     }
+    // The pieces of one frame are shown at once: the last holds the delay.
+    if (control.DelayTime == 0 && i + 1 < gif->ImageCount) continue;
     d.frames.push_back(canvas);
     d.delays.push_back(control.DelayTime);
   }
@@ -150,6 +152,7 @@ TEST(Animate, BadArgumentsAreUsageErrors) {
       {"animate", "g.chx", "-o", "g.gif", "--scale", "4"},
       {"animate", "g.chx", "-o", "g.gif", "--from", "3", "--to", "2"},
       {"animate", "g.chx", "-o", "g.gif", "--delay"},
+      {"animate", "g.chx", "-o", "g.gif", "--delay", "5"},
       {"animate", "g.chx", "-o", "g.gif", "--game", "2"},
       {"animate", "g.chx", "-o", "g.gif", "--json"},
   };
