@@ -19,6 +19,12 @@ struct Arguments {
   bool force = false;
   bool partial = false;  // import: write what fits of a game the format cannot hold
   int ply = -1;          // --ply; -1: the last
+  bool json = false;     // list: JSON Lines
+  int delay = 1000;      // animate: --delay, in ms
+  int scale = 1;         // animate: --scale
+  int from = 0;          // animate: --from, in steps
+  int to = -1;           // animate: --to; -1: the end
+  int game = 0;          // animate: --game, in a PGN file; 0: the first
 };
 
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.
@@ -75,5 +81,7 @@ int run_import(const Arguments& args);
 int run_export(const Arguments& args);
 int run_check(const Arguments& args);
 int run_render(const Arguments& args);
+int run_list(const Arguments& args);
+int run_animate(const Arguments& args);
 
 }  // namespace boardvue::chxtool

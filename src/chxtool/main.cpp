@@ -32,6 +32,9 @@ constexpr char overview[] =
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
     "    chxtool check FILES.chx... [--from LIST]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
     "    chxtool COMMAND --help\n"
     "\n"
     "DESCRIPTION\n"
@@ -39,7 +42,8 @@ constexpr char overview[] =
     "    game file that boardvue replays to its end; export replays game files with\n"
     "    boardvue's own move decoder and writes them as PGN; check replays them and\n"
     "    reports what fails and which moves break the rules of chess; render draws the\n"
-    "    replay screen after some half-moves as a PNG.\n"
+    "    replay screen after some half-moves as a PNG; list shows in one line per game\n"
+    "    what game files, a folder of them or a PGN file hold.\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when everything went well, 1 when some input had an error, 2 for bad usage.\n";
@@ -166,6 +170,64 @@ constexpr char render_help[] =
     "    0 when the screen was written after N half-moves, 1 when the game fails or\n"
     "    has fewer half-moves, 2 for bad usage.\n";
 
+constexpr char list_help[] =
+    "NAME\n"
+    "    chxtool list - one line per game file or PGN game\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays each game file as check does and prints its name, its title, its\n"
+    "    half-moves, whether it starts from a setup block, and ok or where the replay\n"
+    "    stops (\"error CODE at line LINE\"). A folder lists its .chx files in name\n"
+    "    order. A PGN file (- reads standard input) lists its games, read one at a\n"
+    "    time: the game's number for the name, the title import would write, the\n"
+    "    half-moves, whether a FEN sets it up, and ok or why import cannot write it.\n"
+    "\n"
+    "    On a terminal the lines form a table under a heading; otherwise each line\n"
+    "    holds the five fields separated by tabs, without a heading.\n"
+    "\n"
+    "OPTIONS\n"
+    "    --json     one JSON object per line: \"file\" (the game file or the PGN\n"
+    "               file), \"game\" (a PGN game's number), \"title\", \"half_moves\",\n"
+    "               \"setup\" and \"ok\" (true or false); for a game file that stops,\n"
+    "               \"error\" (the code) and \"line\"; for a PGN game that cannot be\n"
+    "               written or a file that cannot be read, \"reason\"\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every game is ok, 1 when any is not or an input cannot be read, 2 for\n"
+    "    bad usage.\n";
+
+constexpr char animate_help[] =
+    "NAME\n"
+    "    chxtool animate - the replay of a game as an animated GIF\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays the game as the replay screen does and writes one frame for its start\n"
+    "    and one for each step of the forward key (a comment line is a step too), in\n"
+    "    the 16 VGA colours, looping. Each frame after the first holds only the\n"
+    "    rectangle that changed. A game that stops with an error ends on the frame\n"
+    "    that shows the error mark (status 1).\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o OUT       the GIF file to write; one that exists is kept unless --force\n"
+    "    --game N     the game of a PGN file to show (default: the first)\n"
+    "    --from S     the first frame: after S steps (default 0, the start)\n"
+    "    --to S       the last frame: after S steps (default: the end)\n"
+    "    --delay MS   the time between frames (default 1000, 10 at least); the last\n"
+    "                 is held three\n"
+    "    --scale K    each pixel as KxK pixels: 1 (640x480, the default), 2 or 3\n"
+    "    --force      replace OUT\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when the GIF was written, 1 when the game stops with an error (the GIF is\n"
+    "    written all the same) or the GIF cannot be, 2 for bad usage.\n";
+
 struct Command {
   const char* name;
   const char* help;
@@ -178,6 +240,8 @@ const Command commands[] = {
     {"export", export_help, true, true, false, true, false, boardvue::chxtool::run_export},
     {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
     {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
+    {"list", list_help, false, false, false, false, false, boardvue::chxtool::run_list},
+    {"animate", animate_help, true, true, false, false, false, boardvue::chxtool::run_animate},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -207,6 +271,18 @@ bool read_count(const std::string& text, int& value) {
   }
   value = std::stoi(text);
   return true;
+}
+
+bool animate_option(const std::string& w) {
+  return w == "--delay" || w == "--scale" || w == "--from" || w == "--to" || w == "--game";
+}
+
+int& animate_value(Arguments& args, const std::string& w) {
+  if (w == "--delay") return args.delay;
+  if (w == "--scale") return args.scale;
+  if (w == "--from") return args.from;
+  if (w == "--to") return args.to;
+  return args.game;
 }
 
 int run(const Command& c, const std::vector<std::string>& words) {
@@ -241,6 +317,12 @@ int run(const Command& c, const std::vector<std::string>& words) {
         std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
                      std::strerror(errno));
         return boardvue::chxtool::exit_failed;
+      }
+    } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
+      args.json = true;
+    } else if (c.run == boardvue::chxtool::run_animate && animate_option(w)) {
+      if (!has_value || !read_count(words[++i], animate_value(args, w))) {
+        return usage_error(c.name, w + " needs a number");
       }
     } else if (w == "--ply" && c.takes_ply) {
       if (!has_value || !read_count(words[++i], args.ply)) {

@@ -1,0 +1,298 @@
+// chxtool animate: the replay screen step by step, as an animated GIF.
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "chxtool/commands.h"
+#include "chxtool/replay.h"
+#include "display/gfx.h"
+#include "pgn/compose.h"
+#include "pgn/pgn.h"
+#include "platform/framebuffer.h"
+#include "platform/palette.h"
+#include "position/decoder.h"
+#include "replay/key_loop.h"
+#include "replay/stepping.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+using platform::screen_height;
+using platform::screen_width;
+
+constexpr int transparent = 16;   // the colour map is padded to 32: index 16 is no colour
+constexpr int step_limit = 1000;  // more than a game's lines can give
+
+using Frame = std::vector<GifByteType>;  // palette indices, scaled
+
+Frame take_frame(int scale) {
+  const platform::Framebuffer& fb = platform::framebuffer();
+  const int w = screen_width * scale;
+  Frame frame(static_cast<std::size_t>(w) * screen_height * scale);
+  for (int y = 0; y < screen_height * scale; ++y) {
+    const std::uint8_t* row = fb.row(y / scale);
+    GifByteType* out = &frame[static_cast<std::size_t>(y) * w];
+    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+  }
+  return frame;
+}
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The longest run of zeros in flags[from..to]: its start and length.
+std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
+  std::pair<int, int> best{0, 0};
+  for (int i = from, start = from; i <= to; ++i) {
+    if (flags[i] != 0) {
+      start = i + 1;
+    } else if (i - start + 1 > best.second) {
+      best = {start, i - start + 1};
+    }
+  }
+  return best;
+}
+
+// Rectangles holding every pixel of `area` that differs: split where a band of unchanged
+// columns or rows lies between changes, so that a step that moves a piece and the move
+// panel stores two small pieces and not the screen between them.
+void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
+             std::vector<Rect>& out) {
+  constexpr int min_gap = 24;
+  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
+  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
+  for (int y = 0; y < area.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      if (before[at + x] == after[at + x]) continue;
+      column[x] = 1;
+      row[y] = 1;
+    }
+  }
+  const auto first = [](const std::vector<char>& f) {
+    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
+  };
+  const auto last = [](const std::vector<char>& f) {
+    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
+  };
+  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
+  if (x2 < 0) return;
+  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
+  const auto [cs, cl] = longest_gap(column, x1, x2);
+  const auto [rs, rl] = longest_gap(row, y1, y2);
+  if (depth == 0 || std::max(cl, rl) < min_gap) {
+    out.push_back(r);
+  } else if (cl >= rl) {
+    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
+    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            depth - 1, out);
+  } else {
+    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
+    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+            depth - 1, out);
+  }
+}
+
+int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
+  static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
+  return size;
+}
+
+class GifWriter {
+ public:
+  GifWriter(int width, int height, int delay_ms) : width_(width), height_(height) {
+    delay_ = static_cast<int>((delay_ms + 5) / 10);
+    int error = 0;
+    gif_ = EGifOpen(&bytes_, to_string_output, &error);
+    if (gif_ == nullptr) return;
+    ColorMapObject* map = GifMakeMapObject(32, nullptr);
+    for (int i = 0; i < 16; ++i) {
+      map->Colors[i] = {platform::vga_palette[i].r, platform::vga_palette[i].g,
+                        platform::vga_palette[i].b};
+    }
+    EGifSetGifVersion(gif_, true);
+    ok_ = EGifPutScreenDesc(gif_, width, height, 5, 0, map) == GIF_OK;
+    GifFreeMapObject(map);
+    // Loops for ever.
+    const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    const GifByteType loop[] = {1, 0, 0};
+    ok_ = ok_ && EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+          EGifPutExtensionBlock(gif_, sizeof app, app) == GIF_OK &&
+          EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK &&
+          EGifPutExtensionTrailer(gif_) == GIF_OK;
+  }
+  ~GifWriter() {
+    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  }
+  GifWriter(const GifWriter&) = delete;
+  GifWriter& operator=(const GifWriter&) = delete;
+
+  // Each frame after the first keeps only what changed, in pieces shown at once: only the
+  // last holds the delay. `held`: delays the frame shows for.
+  void add(const Frame& frame, int held) {
+    if (!ok_) return;
+    const bool first = last_.empty();
+    std::vector<Rect> pieces;
+    if (first) {
+      pieces.push_back({0, 0, width_, height_});
+    } else {
+      changed(last_, frame, width_, {0, 0, width_, height_}, 3, pieces);
+      if (pieces.empty()) pieces.push_back({0, 0, 1, 1});  // still holds its delay
+    }
+    for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
+      put(frame, pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
+    }
+    last_ = frame;
+  }
+
+  // The whole file; empty when giflib failed.
+  std::string finish() {
+    const bool closed = gif_ != nullptr && EGifCloseFile(gif_, nullptr) == GIF_OK;
+    gif_ = nullptr;
+    return ok_ && closed ? bytes_ : "";
+  }
+
+ private:
+  void put(const Frame& frame, const Rect& r, bool first, int delay) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = delay;
+    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : transparent;
+    GifByteType extension[4];
+    const std::size_t length = EGifGCBToExtension(&control, extension);
+    ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
+              GIF_OK &&
+          EGifPutImageDesc(gif_, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
+    std::vector<GifByteType> line(static_cast<std::size_t>(r.w));
+    for (int y = r.y; ok_ && y < r.y + r.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * width_;
+      for (int x = 0; x < r.w; ++x) {
+        const GifByteType now = frame[row + r.x + x];
+        line[x] = !first && last_[row + r.x + x] == now ? transparent : now;
+      }
+      ok_ = EGifPutLine(gif_, line.data(), r.w) == GIF_OK;
+    }
+  }
+
+  int width_, height_, delay_ = 100;
+  GifFileType* gif_ = nullptr;
+  bool ok_ = false;
+  std::string bytes_;
+  Frame last_;
+};
+
+int usage(const std::string& what) {
+  std::cerr << "chxtool animate: " << what << " (see chxtool animate --help)\n";
+  return exit_usage;
+}
+
+bool is_pgn(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pgn";
+}
+
+// The game file of a PGN file's game `number`; empty, with `why`, when there is none.
+std::string pgn_game_text(const std::string& path, int number, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return "";
+  }
+  pgn::FdSource source(fd);
+  pgn::PgnReader reader(source);
+  for (int n = 1; n < number && reader.skip(); ++n) {
+  }
+  pgn::PgnGame game;
+  const bool found = reader.next(game);
+  ::close(fd);
+  if (!found) {
+    why = "it has no game " + std::to_string(number);
+    return "";
+  }
+  const pgn::ComposedGame composed = pgn::compose_game_file(game, true);
+  if (!composed.ok && !composed.partial) why = composed.problem;
+  return composed.text;
+}
+
+}  // namespace
+
+int run_animate(const Arguments& args) {
+  if (args.files.size() != 1 || args.out.empty()) {
+    return usage("name one game file and -o OUT.gif");
+  }
+  if (args.scale < 1 || args.scale > 3) return usage("--scale is 1, 2 or 3");
+  // A frame's pieces after the first go without delay: a frame needs one of its own.
+  if (args.delay < 10) return usage("--delay is 10 ms at least");
+  if (args.to >= 0 && args.to < args.from) return usage("--to comes before --from");
+  const std::string& name = args.files.front();
+  const bool pgn_input = is_pgn(name);
+  if (args.game > 0 && !pgn_input) return usage("--game is for a PGN file");
+  std::error_code error;
+  if (!args.force && std::filesystem::exists(args.out, error)) {
+    std::cerr << "chxtool animate: " << args.out << " exists (--force replaces it)\n";
+    return exit_failed;
+  }
+  std::string text;
+  if (pgn_input) {
+    std::string why;
+    text = pgn_game_text(name, args.game > 0 ? args.game : 1, why);
+    if (text.empty()) {
+      std::cerr << "chxtool animate: " << name << ": " << why << "\n";
+      return exit_failed;
+    }
+  }
+  ReplayOptions options;
+  options.max_half_moves = 0;  // the start: the steps are taken here, one frame each
+  options.boards = false;
+  if (pgn_input) options.text = &text;
+  gfx_set_drawing(true);
+  const Replay start = replay_game_file(name, options);
+  if (report_load_failure(name, start)) return exit_failed;
+
+  const int w = screen_width * args.scale, h = screen_height * args.scale;
+  GifWriter gif(w, h, args.delay);
+  Frame pending = take_frame(args.scale);
+  int step = 0;
+  bool stopped = false;
+  const auto keep = [&](int at) { return at >= args.from && (args.to < 0 || at <= args.to); };
+  int kept = 0;
+  while (!stopped && step < step_limit && (args.to < 0 || step < args.to)) {
+    step_forward();
+    if (replay_stop == 'y') break;  // the forward key left the replay screen
+    ++step;
+    stopped = error_flag == 'y';
+    if (keep(step - 1)) {
+      gif.add(pending, 1);
+      ++kept;
+    }
+    pending = take_frame(args.scale);
+  }
+  if (!keep(step)) {
+    std::cerr << "chxtool animate: " << name << " has only " << step << " steps\n";
+    return exit_failed;
+  }
+  gif.add(pending, 3);
+  const std::string bytes = gif.finish();
+  if (bytes.empty()) {
+    std::cerr << "chxtool animate: cannot encode " << args.out << "\n";
+    return exit_failed;
+  }
+  if (const std::string why = write_whole_file(args.out, bytes); !why.empty()) {
+    std::cerr << "chxtool animate: cannot write " << args.out << ": " << why << "\n";
+    return exit_failed;
+  }
+  std::cout << args.out << ": " << kept + 1 << " frames, " << bytes.size() << " bytes\n";
+  return stopped ? exit_failed : exit_ok;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,281 @@
+// chxtool list: one line per game file or PGN game, to see what a folder or an archive holds.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "chxtool/commands.h"
+#include "chxtool/replay.h"
+#include "display/gfx.h"
+#include "gamefile/loader.h"
+#include "pgn/compose.h"
+#include "pgn/pgn.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Form { table, tabs, json };
+
+struct Row {
+  std::string file;  // the game file, or the PGN file a game is from
+  int game = 0;      // the game's number in a PGN file; 0 for a game file
+  std::string title;
+  int half_moves = 0;
+  bool setup = false;
+  bool ok = false;
+  int code = 0;        // the replay's error code
+  int line = 0;        // and the line of the file where it stops
+  std::string reason;  // why a PGN game cannot be written, or a file not read
+};
+
+std::string name_of(const Row& row) {
+  return row.game == 0 ? row.file : std::to_string(row.game);
+}
+
+std::string status_of(const Row& row) {
+  if (row.ok) return "ok";
+  if (!row.reason.empty()) return row.reason;
+  return "error " + std::to_string(row.code) + " at line " + std::to_string(row.line);
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_line(const Row& row) {
+  std::string out = "{\"file\":" + json_string(row.file);
+  if (row.game != 0) out += ",\"game\":" + std::to_string(row.game);
+  out += ",\"title\":" + json_string(row.title);
+  out += ",\"half_moves\":" + std::to_string(row.half_moves);
+  out += std::string(",\"setup\":") + (row.setup ? "true" : "false");
+  out += std::string(",\"ok\":") + (row.ok ? "true" : "false");
+  if (!row.ok && row.reason.empty()) {
+    out += ",\"error\":" + std::to_string(row.code) + ",\"line\":" + std::to_string(row.line);
+  }
+  if (!row.reason.empty()) out += ",\"reason\":" + json_string(row.reason);
+  return out + "}\n";
+}
+
+std::vector<std::string> cells_of(const Row& row) {
+  return {name_of(row), row.title, std::to_string(row.half_moves), row.setup ? "yes" : "no",
+          status_of(row)};
+}
+
+// Rows go out as they come, but a table is aligned: it is held a block at a time, and its
+// columns never narrow from one block to the next.
+class Printer {
+ public:
+  explicit Printer(Form form) : form_(form) {}
+  ~Printer() { flush(); }
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  void add(const Row& row) {
+    if (form_ == Form::json) {
+      std::cout << json_line(row);
+    } else if (form_ == Form::tabs) {
+      const auto cells = cells_of(row);
+      std::cout << cells[0] << '\t' << cells[1] << '\t' << cells[2] << '\t' << cells[3] << '\t'
+                << cells[4] << '\n';
+    } else {
+      held_.push_back(cells_of(row));
+      if (held_.size() == block) flush();
+    }
+  }
+
+ private:
+  static constexpr std::size_t block = 1024;
+  static constexpr std::size_t columns = 5;
+
+  void flush() {
+    if (held_.empty()) return;
+    if (!headed_) held_.insert(held_.begin(), {"NAME", "TITLE", "HALF-MOVES", "SETUP", "STATUS"});
+    headed_ = true;
+    for (const auto& cells : held_) {
+      for (std::size_t c = 0; c < columns; ++c) width_[c] = std::max(width_[c], cells[c].size());
+    }
+    for (const auto& cells : held_) print(cells);
+    held_.clear();
+  }
+
+  void print(const std::vector<std::string>& cells) const {
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) {
+      const bool right = c == 2;  // a count
+      const std::string pad(width_[c] - cells[c].size(), ' ');
+      line += right ? pad + cells[c] : cells[c];
+      if (c + 1 < columns) line += right ? "  " : pad + "  ";
+    }
+    std::cout << line << '\n';
+  }
+
+  Form form_;
+  std::vector<std::vector<std::string>> held_;
+  std::size_t width_[columns] = {};
+  bool headed_ = false;
+};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool has_extension(const std::string& path, const char* extension) {
+  return lower(fs::path(path).extension().string()) == extension;
+}
+
+// The loader keeps the title of the last file it read a title from: a file without one has
+// none.
+std::string title_of(const Replay& r) {
+  if (r.lines.title_read == 0) return "";
+  std::string text = game_title;
+  if (!text.empty() && text[0] == '>') text.erase(0, 1);
+  const auto b = text.find_first_not_of(' ');
+  const auto e = text.find_last_not_of(' ');
+  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+}
+
+bool list_game_file(const std::string& name, Printer& printer) {
+  ReplayOptions options;
+  options.file_lines = FileLines::later;
+  options.boards = false;
+  Replay r = replay_game_file(name, options);
+  Row row;
+  row.file = name;
+  if (r.status == Replay::Status::missing) {
+    row.reason = "cannot read the file";
+    printer.add(row);
+    return false;
+  }
+  row.title = title_of(r);
+  row.half_moves = r.half_moves();
+  row.setup = r.setup;
+  row.ok = r.status == Replay::Status::ok;
+  if (!row.ok) {
+    if (r.lines.file_line.empty()) add_file_lines(r, name);
+    row.code = r.error_code;
+    row.line = r.error_line;
+  }
+  printer.add(row);
+  return row.ok;
+}
+
+std::string stopped(const pgn::PgnReader& reader) {
+  switch (reader.end()) {
+    case pgn::PgnReader::End::not_text:
+      return "a NUL byte at line " + std::to_string(reader.line()) + ": not text";
+    case pgn::PgnReader::End::unreadable:
+      return std::strerror(reader.error());
+    case pgn::PgnReader::End::input:
+      break;
+  }
+  return "";
+}
+
+bool list_pgn_file(const std::string& path, Printer& printer) {
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::cerr << "chxtool list: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  pgn::FdSource source(fd);
+  pgn::PgnReader reader(source);
+  bool all_ok = true;
+  for (pgn::PgnGame game; reader.next(game);) {
+    const pgn::ComposedGame composed = pgn::compose_game_file(game);
+    Row row;
+    row.file = path;
+    row.game = game.number;
+    row.title = pgn::game_title(game);
+    row.half_moves = composed.half_moves;
+    row.setup = !game.tag("FEN").empty();
+    row.ok = composed.ok;
+    row.reason = composed.problem;
+    printer.add(row);
+    all_ok = all_ok && row.ok;
+  }
+  const std::string why = stopped(reader);
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (!why.empty()) {
+    std::cerr << "chxtool list: cannot read " << path << ": " << why << "\n";
+    return false;
+  }
+  return all_ok;
+}
+
+// The .chx files of a folder, in name order.
+bool folder_files(const std::string& dir, std::vector<std::string>& names) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string path = it->path().string();
+    if (has_extension(path, ".chx") && !it->is_directory(error)) found.push_back(path);
+  }
+  if (error) {
+    std::cerr << "chxtool list: cannot read the folder " << dir << ": " << error.message() << "\n";
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  names.insert(names.end(), found.begin(), found.end());
+  return true;
+}
+
+bool list_one(const std::string& name, Printer& printer) {
+  std::error_code error;
+  if (fs::is_directory(name, error)) {
+    std::vector<std::string> files;
+    if (!folder_files(name, files)) return false;
+    bool all_ok = true;
+    for (const std::string& file : files) all_ok = list_game_file(file, printer) && all_ok;
+    return all_ok;
+  }
+  if (name == "-" || has_extension(name, ".pgn")) return list_pgn_file(name, printer);
+  return list_game_file(name, printer);
+}
+
+}  // namespace
+
+int run_list(const Arguments& args) {
+  gfx_set_drawing(false);  // only the moves matter here
+  if (args.files.empty()) {
+    std::cerr << "chxtool list: name at least one game file, folder or PGN file (see chxtool "
+                 "list --help)\n";
+    return exit_usage;
+  }
+  const Form form = args.json                      ? Form::json
+                    : ::isatty(STDOUT_FILENO) != 0 ? Form::table
+                                                   : Form::tabs;
+  bool all_ok = true;
+  {
+    Printer printer(form);
+    for (const std::string& name : args.files) all_ok = list_one(name, printer) && all_ok;
+  }
+  return all_ok ? exit_ok : exit_failed;
+}
+
+}  // namespace boardvue::chxtool
