@@ -12,30 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Forward steps from START onto RETURN: one per comment line (the begin line too), two per
-// move pair (Black's missing move is a step too), one onto FINISH and one from it.
-int steps_to_the_end(const std::string& game_file) {
-  int steps = 2, stored = 0;
-  bool in_setup = false, first_is_comment = false;
-  std::size_t start = 0;
-  while (start < game_file.size()) {
-    const std::size_t end = game_file.find('\n', start);
-    const std::string line = game_file.substr(start, end - start);
-    start = end + 1;
-    if (line == "$") in_setup = !in_setup;
-    if (in_setup || line == "$" || line[0] == '>') continue;
-    if (stored++ == 0) first_is_comment = line[0] == '*';
-    steps += line[0] == '*' ? 1 : 2;
-  }
-  return steps + (first_is_comment ? 0 : 1);
-}
-
 // boardvue replays the game file to its end: one key short of it, the FINISH line is
 // highlighted and no line carries an error mark.
 void expect_boardvue_replays_to_the_end(const fs::path& game) {
   ScratchDir run;
   fs::copy_file(game, run.path() / game.filename());
-  const int keys = steps_to_the_end(boardvue::testing::read_file(game)) - 1;
+  const int keys = boardvue::testing::steps_to_the_end(boardvue::testing::read_file(game)) - 1;
   const auto r = boardvue::testing::run_boardvue({game.filename().string()},
                                                  std::string(static_cast<std::size_t>(keys), 'd'),
                                                  run.path(), {{"BOARDVUE_SNAPSHOT", "shot"}});

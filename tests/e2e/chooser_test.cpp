@@ -18,23 +18,6 @@ const std::string ctrl_home("\0w", 2);
 const std::string alt_1("\0x", 2);  // the diagnostics line on
 const std::string alt_3("\0z", 2);  // showing the game file's name
 
-// Forward steps from START onto FINISH, the last screen before the replay ends: one per
-// comment line (the begin line too), two per move pair.
-int steps_to_finish(const std::string& game_file) {
-  int steps = 1, stored = 0;
-  bool in_setup = false, first_is_comment = false;
-  for (std::size_t start = 0; start < game_file.size();) {
-    const std::size_t end = game_file.find('\n', start);
-    const std::string line = game_file.substr(start, end - start);
-    start = end + 1;
-    if (line == "$") in_setup = !in_setup;
-    if (in_setup || line == "$" || line[0] == '>') continue;
-    if (stored++ == 0) first_is_comment = line[0] == '*';
-    steps += line[0] == '*' ? 1 : 2;
-  }
-  return steps + (first_is_comment ? 0 : 1);
-}
-
 fs::path fixture(const std::string& name) {
   return fs::path(BOARDVUE_FIXTURES_DIR) / "chxtool" / name;
 }
@@ -77,8 +60,10 @@ TEST(Chooser, TheGameChosenReplaysScreenForScreenAsItsImportedGameFile) {
         run_command({CHXTOOL_EXE, "import", c.pgn, "-o", "."}, "", imported.path());
     const std::string game_file = std::string(c.name) + ".chx";
     ASSERT_TRUE(fs::exists(imported.path() / game_file)) << c.pgn << ": " << import.out;
+    // Onto FINISH, the last screen before the replay ends.
     const std::string steps(
-        static_cast<std::size_t>(steps_to_finish(read_file(imported.path() / game_file))), 'd');
+        static_cast<std::size_t>(steps_to_the_end(read_file(imported.path() / game_file)) - 1),
+        'd');
     const RunResult a = boardvue_in(imported.path(), {game_file}, steps + escape + "q\n");
     const RunResult b = boardvue_in(chosen.path(), {c.pgn},
                                     std::to_string(c.game) + "\n" + steps + escape + "\nq\n");

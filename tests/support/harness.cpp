@@ -84,6 +84,21 @@ std::string read_file(const std::filesystem::path& path) {
   return content.str();
 }
 
+int steps_to_the_end(const std::string& game_file) {
+  int steps = 2, stored = 0;
+  bool in_setup = false, first_is_comment = false;
+  for (std::size_t start = 0; start < game_file.size();) {
+    const std::size_t end = game_file.find('\n', start);
+    const std::string line = game_file.substr(start, end - start);
+    start = end + 1;
+    if (line == "$") in_setup = !in_setup;
+    if (in_setup || line == "$" || line[0] == '>') continue;
+    if (stored++ == 0) first_is_comment = line[0] == '*';
+    steps += line[0] == '*' ? 1 : 2;
+  }
+  return steps + (first_is_comment ? 0 : 1);
+}
+
 RunResult run_boardvue(const std::vector<std::string>& args, const std::string& input,
                        const std::filesystem::path& cwd,
                        const std::map<std::string, std::string>& env) {

@@ -90,6 +90,11 @@ Image read_png(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 
+// Forward steps a replay of `game_file` takes from START onto RETURN: one per comment line
+// (the begin line too), two per move pair (Black's missing move is a step too), one onto
+// FINISH and one from it.
+int steps_to_the_end(const std::string& game_file);
+
 // What games/ ships, support files first, by the build's list; never a scan of the folder,
 // where a user's exports and games may lie beside them.
 std::vector<std::string> shipped_files();
