@@ -1,7 +1,5 @@
 // chxtool animate: the replay screen step by step, as an animated GIF.
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,15 +9,9 @@
 #include <vector>
 
 #include "chxtool/commands.h"
-#include "chxtool/replay.h"
-#include "display/gfx.h"
-#include "pgn/compose.h"
-#include "pgn/pgn.h"
+#include "chxtool/frames.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
-#include "position/decoder.h"
-#include "replay/key_loop.h"
-#include "replay/stepping.h"
 
 namespace boardvue::chxtool {
 
@@ -28,79 +20,7 @@ namespace {
 using platform::screen_height;
 using platform::screen_width;
 
-constexpr int transparent = 16;   // the colour map is padded to 32: index 16 is no colour
-constexpr int step_limit = 1000;  // more than a game's lines can give
-
-using Frame = std::vector<GifByteType>;  // palette indices, scaled
-
-Frame take_frame(int scale) {
-  const platform::Framebuffer& fb = platform::framebuffer();
-  const int w = screen_width * scale;
-  Frame frame(static_cast<std::size_t>(w) * screen_height * scale);
-  for (int y = 0; y < screen_height * scale; ++y) {
-    const std::uint8_t* row = fb.row(y / scale);
-    GifByteType* out = &frame[static_cast<std::size_t>(y) * w];
-    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
-  }
-  return frame;
-}
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The longest run of zeros in flags[from..to]: its start and length.
-std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
-  std::pair<int, int> best{0, 0};
-  for (int i = from, start = from; i <= to; ++i) {
-    if (flags[i] != 0) {
-      start = i + 1;
-    } else if (i - start + 1 > best.second) {
-      best = {start, i - start + 1};
-    }
-  }
-  return best;
-}
-
-// Rectangles holding every pixel of `area` that differs: split where a band of unchanged
-// columns or rows lies between changes, so that a step that moves a piece and the move
-// panel stores two small pieces and not the screen between them.
-void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
-             std::vector<Rect>& out) {
-  constexpr int min_gap = 24;
-  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
-  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
-  for (int y = 0; y < area.h; ++y) {
-    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
-    for (int x = 0; x < area.w; ++x) {
-      if (before[at + x] == after[at + x]) continue;
-      column[x] = 1;
-      row[y] = 1;
-    }
-  }
-  const auto first = [](const std::vector<char>& f) {
-    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
-  };
-  const auto last = [](const std::vector<char>& f) {
-    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
-  };
-  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
-  if (x2 < 0) return;
-  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
-  const auto [cs, cl] = longest_gap(column, x1, x2);
-  const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (depth == 0 || std::max(cl, rl) < min_gap) {
-    out.push_back(r);
-  } else if (cl >= rl) {
-    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
-    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
-            depth - 1, out);
-  } else {
-    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
-    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
-            depth - 1, out);
-  }
-}
+constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
@@ -145,7 +65,7 @@ class GifWriter {
     if (first) {
       pieces.push_back({0, 0, width_, height_});
     } else {
-      changed(last_, frame, width_, {0, 0, width_, height_}, 3, pieces);
+      pieces = changed_rects(last_, frame, width_, height_);
       if (pieces.empty()) pieces.push_back({0, 0, 1, 1});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
@@ -195,35 +115,6 @@ int usage(const std::string& what) {
   return exit_usage;
 }
 
-bool is_pgn(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".pgn";
-}
-
-// The game file of a PGN file's game `number`; empty, with `why`, when there is none.
-std::string pgn_game_text(const std::string& path, int number, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return "";
-  }
-  pgn::FdSource source(fd);
-  pgn::PgnReader reader(source);
-  for (int n = 1; n < number && reader.skip(); ++n) {
-  }
-  pgn::PgnGame game;
-  const bool found = reader.next(game);
-  ::close(fd);
-  if (!found) {
-    why = "it has no game " + std::to_string(number);
-    return "";
-  }
-  const pgn::ComposedGame composed = pgn::compose_game_file(game, true);
-  if (!composed.ok && !composed.partial) why = composed.problem;
-  return composed.text;
-}
-
 }  // namespace
 
 int run_animate(const Arguments& args) {
@@ -235,50 +126,29 @@ int run_animate(const Arguments& args) {
   if (args.delay < 10) return usage("--delay is 10 ms at least");
   if (args.to >= 0 && args.to < args.from) return usage("--to comes before --from");
   const std::string& name = args.files.front();
-  const bool pgn_input = is_pgn(name);
-  if (args.game > 0 && !pgn_input) return usage("--game is for a PGN file");
+  if (args.game > 0 && !is_pgn(name)) return usage("--game is for a PGN file");
   std::error_code error;
   if (!args.force && std::filesystem::exists(args.out, error)) {
     std::cerr << "chxtool animate: " << args.out << " exists (--force replaces it)\n";
     return exit_failed;
   }
-  std::string text;
-  if (pgn_input) {
-    std::string why;
-    text = pgn_game_text(name, args.game > 0 ? args.game : 1, why);
-    if (text.empty()) {
-      std::cerr << "chxtool animate: " << name << ": " << why << "\n";
-      return exit_failed;
-    }
-  }
-  ReplayOptions options;
-  options.max_half_moves = 0;  // the start: the steps are taken here, one frame each
-  options.boards = false;
-  if (pgn_input) options.text = &text;
-  gfx_set_drawing(true);
-  const Replay start = replay_game_file(name, options);
-  if (report_load_failure(name, start)) return exit_failed;
+  if (!start_shown_replay("animate", name, args.game)) return exit_failed;
 
   const int w = screen_width * args.scale, h = screen_height * args.scale;
   GifWriter gif(w, h, args.delay);
   Frame pending = take_frame(args.scale);
-  int step = 0;
-  bool stopped = false;
+  ForwardSteps steps;
   const auto keep = [&](int at) { return at >= args.from && (args.to < 0 || at <= args.to); };
   int kept = 0;
-  while (!stopped && step < step_limit && (args.to < 0 || step < args.to)) {
-    step_forward();
-    if (replay_stop == 'y') break;  // the forward key left the replay screen
-    ++step;
-    stopped = error_flag == 'y';
-    if (keep(step - 1)) {
+  while ((args.to < 0 || steps.step() < args.to) && steps.next()) {
+    if (keep(steps.step() - 1)) {
       gif.add(pending, 1);
       ++kept;
     }
     pending = take_frame(args.scale);
   }
-  if (!keep(step)) {
-    std::cerr << "chxtool animate: " << name << " has only " << step << " steps\n";
+  if (!keep(steps.step())) {
+    std::cerr << "chxtool animate: " << name << " has only " << steps.step() << " steps\n";
     return exit_failed;
   }
   gif.add(pending, 3);
@@ -292,7 +162,7 @@ int run_animate(const Arguments& args) {
     return exit_failed;
   }
   std::cout << args.out << ": " << kept + 1 << " frames, " << bytes.size() << " bytes\n";
-  return stopped ? exit_failed : exit_ok;
+  return steps.stopped() ? exit_failed : exit_ok;
 }
 
 }  // namespace boardvue::chxtool

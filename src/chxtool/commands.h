@@ -21,10 +21,10 @@ struct Arguments {
   int ply = -1;          // --ply; -1: the last
   bool json = false;     // list: JSON Lines
   int delay = 1000;      // animate: --delay, in ms
-  int scale = 1;         // animate: --scale
+  int scale = 1;         // animate, html: --scale
   int from = 0;          // animate: --from, in steps
   int to = -1;           // animate: --to; -1: the end
-  int game = 0;          // animate: --game, in a PGN file; 0: the first
+  int game = 0;          // animate, html: --game, in a PGN file; 0: the first
 };
 
 // Writes `text` to `path` whole or not at all; an empty string, or why it could not.
@@ -83,5 +83,6 @@ int run_check(const Arguments& args);
 int run_render(const Arguments& args);
 int run_list(const Arguments& args);
 int run_animate(const Arguments& args);
+int run_html(const Arguments& args);
 
 }  // namespace boardvue::chxtool

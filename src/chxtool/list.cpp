@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "chxtool/list.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
@@ -26,45 +27,10 @@ namespace fs = std::filesystem;
 
 enum class Form { table, tabs, json };
 
-struct Row {
-  std::string file;  // the game file, or the PGN file a game is from
-  int game = 0;      // the game's number in a PGN file; 0 for a game file
-  std::string title;
-  int half_moves = 0;
-  bool setup = false;
-  bool ok = false;
-  int code = 0;        // the replay's error code
-  int line = 0;        // and the line of the file where it stops
-  std::string reason;  // why a PGN game cannot be written, or a file not read
-};
+using Row = ListRow;
 
 std::string name_of(const Row& row) {
   return row.game == 0 ? row.file : std::to_string(row.game);
-}
-
-std::string status_of(const Row& row) {
-  if (row.ok) return "ok";
-  if (!row.reason.empty()) return row.reason;
-  return "error " + std::to_string(row.code) + " at line " + std::to_string(row.line);
-}
-
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 std::string json_line(const Row& row) {
@@ -161,26 +127,7 @@ std::string title_of(const Replay& r) {
 }
 
 bool list_game_file(const std::string& name, Printer& printer) {
-  ReplayOptions options;
-  options.file_lines = FileLines::later;
-  options.boards = false;
-  Replay r = replay_game_file(name, options);
-  Row row;
-  row.file = name;
-  if (r.status == Replay::Status::missing) {
-    row.reason = "cannot read the file";
-    printer.add(row);
-    return false;
-  }
-  row.title = title_of(r);
-  row.half_moves = r.half_moves();
-  row.setup = r.setup;
-  row.ok = r.status == Replay::Status::ok;
-  if (!row.ok) {
-    if (r.lines.file_line.empty()) add_file_lines(r, name);
-    row.code = r.error_code;
-    row.line = r.error_line;
-  }
+  const Row row = game_file_row(name);
   printer.add(row);
   return row.ok;
 }
@@ -228,28 +175,11 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
   return all_ok;
 }
 
-// The .chx files of a folder, in name order.
-bool folder_files(const std::string& dir, std::vector<std::string>& names) {
-  std::error_code error;
-  std::vector<std::string> found;
-  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    const std::string path = it->path().string();
-    if (has_extension(path, ".chx") && !it->is_directory(error)) found.push_back(path);
-  }
-  if (error) {
-    std::cerr << "chxtool list: cannot read the folder " << dir << ": " << error.message() << "\n";
-    return false;
-  }
-  std::sort(found.begin(), found.end());
-  names.insert(names.end(), found.begin(), found.end());
-  return true;
-}
-
 bool list_one(const std::string& name, Printer& printer) {
   std::error_code error;
   if (fs::is_directory(name, error)) {
     std::vector<std::string> files;
-    if (!folder_files(name, files)) return false;
+    if (!folder_files("list", name, files)) return false;
     bool all_ok = true;
     for (const std::string& file : files) all_ok = list_game_file(file, printer) && all_ok;
     return all_ok;
@@ -259,6 +189,71 @@ bool list_one(const std::string& name, Printer& printer) {
 }
 
 }  // namespace
+
+std::string status_of(const ListRow& row) {
+  if (row.ok) return "ok";
+  if (!row.reason.empty()) return row.reason;
+  return "error " + std::to_string(row.code) + " at line " + std::to_string(row.line);
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+ListRow game_file_row(const std::string& name) {
+  ReplayOptions options;
+  options.file_lines = FileLines::later;
+  options.boards = false;
+  Replay r = replay_game_file(name, options);
+  ListRow row;
+  row.file = name;
+  if (r.status == Replay::Status::missing) {
+    row.reason = "cannot read the file";
+    return row;
+  }
+  row.title = title_of(r);
+  row.half_moves = r.half_moves();
+  row.setup = r.setup;
+  row.ok = r.status == Replay::Status::ok;
+  if (!row.ok) {
+    if (r.lines.file_line.empty()) add_file_lines(r, name);
+    row.code = r.error_code;
+    row.line = r.error_line;
+  }
+  return row;
+}
+
+bool folder_files(const char* command, const std::string& dir, std::vector<std::string>& names) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string path = it->path().string();
+    if (has_extension(path, ".chx") && !it->is_directory(error)) found.push_back(path);
+  }
+  if (error) {
+    std::cerr << "chxtool " << command << ": cannot read the folder " << dir << ": "
+              << error.message() << "\n";
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  names.insert(names.end(), found.begin(), found.end());
+  return true;
+}
 
 int run_list(const Arguments& args) {
   gfx_set_drawing(false);  // only the moves matter here

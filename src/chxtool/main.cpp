@@ -35,6 +35,8 @@ constexpr char overview[] =
     "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
     "                    [--delay MS] [--scale 1|2|3] [--force]\n"
+    "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
+    "    chxtool html DIR -o SITE [--scale 1|2|3] [--force]\n"
     "    chxtool COMMAND --help\n"
     "\n"
     "DESCRIPTION\n"
@@ -43,7 +45,8 @@ constexpr char overview[] =
     "    boardvue's own move decoder and writes them as PGN; check replays them and\n"
     "    reports what fails and which moves break the rules of chess; render draws the\n"
     "    replay screen after some half-moves as a PNG; list shows in one line per game\n"
-    "    what game files, a folder of them or a PGN file hold.\n"
+    "    what game files, a folder of them or a PGN file hold; animate and html show the\n"
+    "    replay step by step, as a GIF or as a web page to step through.\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when everything went well, 1 when some input had an error, 2 for bad usage.\n";
@@ -228,6 +231,41 @@ constexpr char animate_help[] =
     "    0 when the GIF was written, 1 when the game stops with an error (the GIF is\n"
     "    written all the same) or the GIF cannot be, 2 for bad usage.\n";
 
+constexpr char html_help[] =
+    "NAME\n"
+    "    chxtool html - the replay of a game as a web page to step through\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
+    "    chxtool html DIR -o SITE [--scale 1|2|3] [--force]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Replays the game as the replay screen does and writes one HTML file that needs\n"
+    "    nothing beside it: the replay screen, 640x480 in the 16 VGA colours, and every\n"
+    "    screen the forward key shows from the start and the take-back key from each\n"
+    "    step after, stored as the rectangles that change. In the page, d, D or Down\n"
+    "    goes one step forward, u, U or Up one back (showing the screen the take-back\n"
+    "    leaves), Home to the start, End to the end; a click on a line of the move panel\n"
+    "    goes to the step that played its last move. The address ends in #step=N for\n"
+    "    the step shown, and a link with #step=N opens there. A game that stops with an\n"
+    "    error ends on the screen that shows the error mark (status 1).\n"
+    "\n"
+    "    With a folder, writes one page per .chx file of it into SITE (made when\n"
+    "    missing), named after the game file (opera.chx: opera.html), and index.html,\n"
+    "    which lists every game file as list does, each name a link to its page.\n"
+    "\n"
+    "OPTIONS\n"
+    "    -o OUT       the HTML file, or the folder of the site; files that exist are\n"
+    "                 kept unless --force\n"
+    "    --game N     the game of a PGN file to show (default: the first)\n"
+    "    --scale K    the screen shown with each pixel as KxK pixels: 1 (the default),\n"
+    "                 2 or 3\n"
+    "    --force      replace files that exist\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when every page was written, 1 when a game stops with an error (its page is\n"
+    "    written all the same) or a page cannot be, 2 for bad usage.\n";
+
 struct Command {
   const char* name;
   const char* help;
@@ -242,6 +280,7 @@ const Command commands[] = {
     {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
     {"list", list_help, false, false, false, false, false, boardvue::chxtool::run_list},
     {"animate", animate_help, true, true, false, false, false, boardvue::chxtool::run_animate},
+    {"html", html_help, true, true, false, false, false, boardvue::chxtool::run_html},
 };
 
 // The names of a list, one a line ("-": standard input); false when it cannot be read.
@@ -273,11 +312,14 @@ bool read_count(const std::string& text, int& value) {
   return true;
 }
 
-bool animate_option(const std::string& w) {
+// The numbers animate and html take.
+bool number_option(const Command& c, const std::string& w) {
+  if (c.run == boardvue::chxtool::run_html) return w == "--scale" || w == "--game";
+  if (c.run != boardvue::chxtool::run_animate) return false;
   return w == "--delay" || w == "--scale" || w == "--from" || w == "--to" || w == "--game";
 }
 
-int& animate_value(Arguments& args, const std::string& w) {
+int& number_value(Arguments& args, const std::string& w) {
   if (w == "--delay") return args.delay;
   if (w == "--scale") return args.scale;
   if (w == "--from") return args.from;
@@ -320,8 +362,8 @@ int run(const Command& c, const std::vector<std::string>& words) {
       }
     } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
       args.json = true;
-    } else if (c.run == boardvue::chxtool::run_animate && animate_option(w)) {
-      if (!has_value || !read_count(words[++i], animate_value(args, w))) {
+    } else if (number_option(c, w)) {
+      if (!has_value || !read_count(words[++i], number_value(args, w))) {
         return usage_error(c.name, w + " needs a number");
       }
     } else if (w == "--ply" && c.takes_ply) {

@@ -1,0 +1,162 @@
+#include "chxtool/frames.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "chxtool/replay.h"
+#include "display/gfx.h"
+#include "pgn/compose.h"
+#include "pgn/pgn.h"
+#include "platform/framebuffer.h"
+#include "position/decoder.h"
+#include "replay/key_loop.h"
+#include "replay/stepping.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+// The longest run of zeros in flags[from..to]: its start and length.
+std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
+  std::pair<int, int> best{0, 0};
+  for (int i = from, start = from; i <= to; ++i) {
+    if (flags[i] != 0) {
+      start = i + 1;
+    } else if (i - start + 1 > best.second) {
+      best = {start, i - start + 1};
+    }
+  }
+  return best;
+}
+
+void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
+             std::vector<Rect>& out) {
+  constexpr int min_gap = 24;
+  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
+  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
+  for (int y = 0; y < area.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      if (before[at + x] == after[at + x]) continue;
+      column[x] = 1;
+      row[y] = 1;
+    }
+  }
+  const auto first = [](const std::vector<char>& f) {
+    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
+  };
+  const auto last = [](const std::vector<char>& f) {
+    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
+  };
+  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
+  if (x2 < 0) return;
+  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
+  const auto [cs, cl] = longest_gap(column, x1, x2);
+  const auto [rs, rl] = longest_gap(row, y1, y2);
+  if (depth == 0 || std::max(cl, rl) < min_gap) {
+    out.push_back(r);
+  } else if (cl >= rl) {
+    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
+    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            depth - 1, out);
+  } else {
+    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
+    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+            depth - 1, out);
+  }
+}
+
+}  // namespace
+
+Frame take_frame(int scale) {
+  using platform::screen_height;
+  using platform::screen_width;
+  const platform::Framebuffer& fb = platform::framebuffer();
+  const int w = screen_width * scale;
+  Frame frame(static_cast<std::size_t>(w) * screen_height * scale);
+  for (int y = 0; y < screen_height * scale; ++y) {
+    const std::uint8_t* row = fb.row(y / scale);
+    std::uint8_t* out = &frame[static_cast<std::size_t>(y) * w];
+    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+  }
+  return frame;
+}
+
+std::vector<Rect> changed_rects(const Frame& before, const Frame& after, int width, int height) {
+  std::vector<Rect> out;
+  changed(before, after, width, {0, 0, width, height}, 3, out);
+  return out;
+}
+
+bool is_pgn(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pgn";
+}
+
+namespace {
+
+// The game file of a PGN file's game `number`, as import would write it; empty, with `why`,
+// when there is none.
+std::string pgn_game_text(const std::string& path, int number, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return "";
+  }
+  pgn::FdSource source(fd);
+  pgn::PgnReader reader(source);
+  for (int n = 1; n < number && reader.skip(); ++n) {
+  }
+  pgn::PgnGame game;
+  const bool found = reader.next(game);
+  ::close(fd);
+  if (!found) {
+    why = "it has no game " + std::to_string(number);
+    return "";
+  }
+  const pgn::ComposedGame composed = pgn::compose_game_file(game, true);
+  if (!composed.ok && !composed.partial) why = composed.problem;
+  return composed.text;
+}
+
+}  // namespace
+
+bool start_shown_replay(const char* command, const std::string& name, int game) {
+  std::string text;
+  const bool pgn_input = is_pgn(name);
+  if (pgn_input) {
+    std::string why;
+    text = pgn_game_text(name, game > 0 ? game : 1, why);
+    if (text.empty()) {
+      std::cerr << "chxtool " << command << ": " << name << ": " << why << "\n";
+      return false;
+    }
+  }
+  ReplayOptions options;
+  options.max_half_moves = 0;  // the start: the steps are the caller's
+  options.boards = false;
+  if (pgn_input) options.text = &text;
+  gfx_set_drawing(true);
+  const Replay start = replay_game_file(name, options);
+  return !report_load_failure(name, start);
+}
+
+bool ForwardSteps::next() {
+  constexpr int step_limit = 1000;  // more than a game's lines can give
+  if (stopped_ || step_ >= step_limit) return false;
+  step_forward();
+  if (replay_stop == 'y') return false;
+  ++step_;
+  stopped_ = error_flag == 'y';
+  return true;
+}
+
+}  // namespace boardvue::chxtool

@@ -1,0 +1,206 @@
+// chxtool html: the replay of a game as a web page, or of a folder of games as a site.
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "chxtool/commands.h"
+#include "chxtool/frames.h"
+#include "chxtool/html_page.h"
+#include "chxtool/list.h"
+#include "display/gfx.h"
+#include "platform/files.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char index_name[] = "index.html";
+
+int usage(const std::string& what) {
+  std::cerr << "chxtool html: " << what << " (see chxtool html --help)\n";
+  return exit_usage;
+}
+
+// The row list would give the game, replayed without drawing.
+ListRow row_of(const std::string& name) {
+  gfx_set_drawing(false);
+  ListRow row = game_file_row(name);
+  gfx_set_drawing(true);
+  return row;
+}
+
+// The page of one game; empty, after saying why, when there is none. `stopped`: the game ends
+// on an error.
+std::string make_page(const std::string& name, int game, const std::string& title, int scale,
+                      bool& stopped) {
+  if (!start_shown_replay("html", name, game)) return "";
+  PageFrames frames;
+  std::string why;
+  if (!record_page_frames(frames, why)) {
+    std::cerr << "chxtool html: " << name << ": " << why << "\n";
+    return "";
+  }
+  stopped = frames.stopped;
+  return page_html(frames, title, scale);
+}
+
+std::string page_title(const std::string& name, const std::string& game_title) {
+  const std::string file = fs::path(name).filename().string();
+  return game_title.empty() ? file : game_title + " (" + file + ")";
+}
+
+int one_page(const Arguments& args) {
+  const std::string& name = args.files.front();
+  std::error_code error;
+  if (!args.force && fs::exists(args.out, error)) {
+    std::cerr << "chxtool html: " << args.out << " exists (--force replaces it)\n";
+    return exit_failed;
+  }
+  // A PGN game's title is what import would write; the replay's loader reads it.
+  std::string title = is_pgn(name) ? "" : row_of(name).title;
+  bool stopped = false;
+  const std::string page = make_page(name, args.game, page_title(name, title), args.scale, stopped);
+  if (page.empty()) return exit_failed;
+  if (const std::string why = write_whole_file(args.out, page); !why.empty()) {
+    std::cerr << "chxtool html: cannot write " << args.out << ": " << why << "\n";
+    return exit_failed;
+  }
+  std::cout << args.out << ": " << page.size() << " bytes\n";
+  return stopped ? exit_failed : exit_ok;
+}
+
+// An address for a file name: every byte but letters, digits and -._~ as %XX.
+std::string href(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0 || std::strchr("-._~", c) != nullptr) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string index_head(const std::string& dir) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+         html_text(dir) +
+         "</title>\n<style>\n"
+         "body { font: 14px sans-serif; margin: 16px; }\n"
+         "td, th { padding: 2px 12px 2px 0; text-align: left; }\n"
+         "td.n { text-align: right; }\n"
+         "</style>\n</head>\n<body>\n<h1>" +
+         html_text(dir) +
+         "</h1>\n<table>\n<tr><th>Name</th><th>Title</th><th>Half-moves</th><th>Setup</th>"
+         "<th>Status</th></tr>\n";
+}
+
+std::string index_row(const ListRow& row, const std::string& page) {
+  const std::string file = html_text(fs::path(row.file).filename().string());
+  const std::string name = page.empty() ? file : "<a href=\"" + href(page) + "\">" + file + "</a>";
+  return "<tr><td>" + name + "</td><td>" + html_text(row.title) + "</td><td class=\"n\">" +
+         std::to_string(row.half_moves) + "</td><td>" + (row.setup ? "yes" : "no") + "</td><td>" +
+         html_text(status_of(row)) + "</td></tr>\n";
+}
+
+// One game of a site: its page written, or why not. Returns the page's name when the index
+// may link it (written now or before), else empty; `good` says whether all went well.
+std::string site_page(const Arguments& args, OutputFolder& site, const std::string& file,
+                      const ListRow& row, bool& good) {
+  good = false;
+  const std::string name = fs::path(file).stem().string() + ".html";
+  const std::string path = site.path_for(name);
+  if (strcasecmp(name.c_str(), index_name) == 0) {
+    std::cerr << "chxtool html: " << file << ": its page would be the site's " << index_name
+              << "\n";
+    return "";
+  }
+  if (const std::string earlier = site.written_by(name); !earlier.empty()) {
+    std::cerr << "chxtool html: " << file << ": " << path << " is the page of " << earlier << "\n";
+    return "";
+  }
+  if (!args.force && site.exists(name)) {
+    std::cerr << "chxtool html: " << path << " exists (--force replaces it)\n";
+    return name;
+  }
+  if (!row.reason.empty()) {
+    std::cerr << "chxtool html: " << file << ": " << row.reason << "\n";
+    return "";
+  }
+  bool stopped = false;
+  const std::string page = make_page(file, 0, page_title(file, row.title), args.scale, stopped);
+  if (page.empty()) return "";
+  if (const std::string why = write_whole_file(path, page); !why.empty()) {
+    std::cerr << "chxtool html: cannot write " << path << ": " << why << "\n";
+    return "";
+  }
+  site.wrote(name, file);
+  good = !stopped;
+  return name;
+}
+
+int site(const Arguments& args) {
+  const std::string& dir = args.files.front();
+  std::vector<std::string> files;
+  if (!folder_files("html", dir, files)) return exit_failed;
+  OutputFolder site(args.out);
+  if (!site.error().empty()) {
+    std::cerr << "chxtool html: cannot write into " << site.error() << "\n";
+    return exit_failed;
+  }
+  if (!args.force && site.exists(index_name)) {
+    std::cerr << "chxtool html: " << site.path_for(index_name) << " exists (--force replaces it)\n";
+    return exit_failed;
+  }
+  // The index is written as the games go: a folder of any size costs no more memory.
+  platform::ReplacingFile index;
+  const std::string index_path = site.path_for(index_name);
+  const std::string head = index_head(
+      fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string());
+  bool written = index.open(index_path) && index.write(head.data(), head.size());
+  Tally tally("game", "written", "refused or stopped");
+  for (const std::string& file : files) {
+    const ListRow row = row_of(file);
+    bool good = false;
+    const std::string page = site_page(args, site, file, row, good);
+    const std::string line = index_row(row, page);
+    written = written && index.write(line.data(), line.size());
+    tally.count(good);
+  }
+  const std::string tail = "</table>\n</body>\n</html>\n";
+  written = written && index.write(tail.data(), tail.size()) && index.commit();
+  tally.finish();
+  if (!written) {
+    std::cerr << "chxtool html: cannot write " << index_path << ": " << std::strerror(index.error())
+              << "\n";
+    return exit_failed;
+  }
+  return tally.all_good() ? exit_ok : exit_failed;
+}
+
+}  // namespace
+
+int run_html(const Arguments& args) {
+  if (args.files.size() != 1 || args.out.empty()) {
+    return usage("name one game file or folder and -o OUT.html or -o SITE");
+  }
+  if (args.scale < 1 || args.scale > 3) return usage("--scale is 1, 2 or 3");
+  const std::string& name = args.files.front();
+  std::error_code error;
+  const bool folder = fs::is_directory(name, error);
+  if (args.game > 0 && (folder || !is_pgn(name))) return usage("--game is for a PGN file");
+  return folder ? site(args) : one_page(args);
+}
+
+}  // namespace boardvue::chxtool

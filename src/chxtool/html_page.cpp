@@ -1,0 +1,420 @@
+#include "chxtool/html_page.h"
+
+#include <png.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "chxtool/frames.h"
+#include "chxtool/list.h"
+#include "platform/framebuffer.h"
+#include "platform/palette.h"
+#include "position/decoder.h"
+#include "replay/stepping.h"
+
+namespace boardvue::chxtool {
+
+namespace {
+
+using platform::screen_height;
+using platform::screen_width;
+
+constexpr std::uint8_t transparent = 16;  // the atlas's palette entry past the VGA colours
+
+void append_to(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+// One byte a pixel: the 17th colour needs more than 4 bits, and deflate packs runs as well.
+// No gamma or colour profile chunk: a browser takes the colours as they are.
+std::string encode_png(const std::vector<std::uint8_t>& pixels, int width, int height) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return "";
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "";
+  }
+  png_set_write_fn(png, &out, append_to, nullptr);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::array<png_color, transparent + 1> colours{};
+  for (std::size_t i = 0; i < platform::vga_palette.size(); ++i) {
+    colours[i] = {platform::vga_palette[i].r, platform::vga_palette[i].g,
+                  platform::vga_palette[i].b};
+  }
+  png_set_PLTE(png, info, colours.data(), colours.size());
+  std::array<png_byte, transparent + 1> alpha;
+  alpha.fill(255);
+  alpha[transparent] = 0;
+  png_set_tRNS(png, info, alpha.data(), alpha.size(), nullptr);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, &pixels[static_cast<std::size_t>(y) * width]);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The rectangles of all frames side by side in rows of one picture, as wide as the screen:
+// one PNG decoded once, and deflate sees the pieces that repeat from step to step.
+class Atlas {
+ public:
+  // Copies `r` of `frame`, its pixels that `base` has already transparent; appends x, y, w, h
+  // and its place in the atlas to `out`.
+  void add(const Frame& frame, const Frame* base, const Rect& r, std::vector<int>& out) {
+    if (x_ + r.w > screen_width) {
+      shelf_y_ += shelf_h_;
+      x_ = 0;
+      shelf_h_ = 0;
+    }
+    shelf_h_ = std::max(shelf_h_, r.h);
+    const std::size_t rows = static_cast<std::size_t>(shelf_y_ + shelf_h_);
+    if (pixels_.size() < rows * screen_width) pixels_.resize(rows * screen_width, transparent);
+    for (int y = 0; y < r.h; ++y) {
+      const std::size_t from = static_cast<std::size_t>(r.y + y) * screen_width + r.x;
+      std::uint8_t* to = &pixels_[static_cast<std::size_t>(shelf_y_ + y) * screen_width + x_];
+      for (int x = 0; x < r.w; ++x) {
+        const std::uint8_t now = frame[from + x];
+        to[x] = base != nullptr && (*base)[from + x] == now ? transparent : now;
+      }
+    }
+    out.insert(out.end(), {r.x, r.y, r.w, r.h, x_, shelf_y_});
+    x_ += r.w;
+  }
+
+  std::string png() const {
+    return encode_png(pixels_, screen_width, static_cast<int>(pixels_.size() / screen_width));
+  }
+
+ private:
+  std::vector<std::uint8_t> pixels_;
+  int x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+};
+
+long long area(const std::vector<Rect>& rects) {
+  long long sum = 0;
+  for (const Rect& r : rects) sum += static_cast<long long>(r.w) * r.h;
+  return sum;
+}
+
+// The screen a take-back from here would show. The take-back changes the replay's
+// program-wide state for good, and the replay goes on forward: it is taken in a copy of the
+// process, which hands back only the screen and the panel's top line through shared memory.
+class TakeBack {
+ public:
+  TakeBack() {
+    void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) shared_ = static_cast<std::uint8_t*>(shared);
+  }
+  ~TakeBack() {
+    if (shared_ != nullptr) ::munmap(shared_, size);
+  }
+  TakeBack(const TakeBack&) = delete;
+  TakeBack& operator=(const TakeBack&) = delete;
+
+  bool take(Frame& frame, int& top, std::string& why) {
+    if (shared_ == nullptr) return fail(why, "no shared memory");
+    const pid_t child = ::fork();
+    if (child < 0) return fail(why, "cannot start a process");
+    if (child == 0) {
+      step_back();
+      const std::int16_t first = panel_first_line;
+      std::memcpy(shared_, &first, sizeof first);
+      const platform::Framebuffer& fb = platform::framebuffer();
+      for (int y = 0; y < screen_height; ++y) {
+        std::memcpy(shared_ + header + static_cast<std::size_t>(y) * screen_width, fb.row(y),
+                    screen_width);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) return fail(why, "lost the process");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail(why, "the process failed");
+    std::int16_t first = 0;
+    std::memcpy(&first, shared_, sizeof first);
+    top = first;
+    frame.assign(shared_ + header, shared_ + size);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t header = 16;
+  static constexpr std::size_t size =
+      header + static_cast<std::size_t>(screen_width) * screen_height;
+
+  bool fail(std::string& why, const char* what) {
+    why = std::string("a step back: ") + what + (errno != 0 ? ": " : "") +
+          (errno != 0 ? std::strerror(errno) : "");
+    return false;
+  }
+
+  std::uint8_t* shared_ = nullptr;
+};
+
+void add_back_frame(PageFrames& frames, Atlas& atlas, const Frame& before, const Frame& now,
+                    const Frame& back) {
+  const std::vector<Rect> over_before = changed_rects(before, back, screen_width, screen_height);
+  const std::vector<Rect> over_now = changed_rects(now, back, screen_width, screen_height);
+  const bool on_now = area(over_now) < area(over_before);
+  std::vector<int> out{on_now ? 1 : 0};
+  for (const Rect& r : on_now ? over_now : over_before) {
+    atlas.add(back, on_now ? &now : &before, r, out);
+  }
+  frames.back.push_back(std::move(out));
+}
+
+std::string base64(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto byte = k < left ? static_cast<unsigned char>(bytes[i + k]) : 0u;
+      group = group << 8 | byte;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= left ? digits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return out;
+}
+
+void append_numbers(std::string& out, const std::vector<int>& numbers) {
+  out += '[';
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(numbers[i]);
+  }
+  out += ']';
+}
+
+void append_lists(std::string& out, const std::vector<std::vector<int>>& lists) {
+  out += '[';
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i > 0) out += ",\n";
+    append_numbers(out, lists[i]);
+  }
+  out += ']';
+}
+
+// JSON in a script element: no "</" may close it early.
+std::string script_json(const PageFrames& frames, const std::string& title) {
+  std::string out = "{\"title\":";
+  for (const char c : json_string(title)) {
+    out += c == '<' ? "\\u003c" : c == '>' ? "\\u003e" : c == '&' ? "\\u0026" : std::string(1, c);
+  }
+  out += ",\"steps\":" + std::to_string(frames.steps);
+  out += ",\n\"line\":";
+  append_numbers(out, frames.line);
+  out += ",\n\"top\":";
+  append_numbers(out, frames.top);
+  out += ",\n\"backTop\":";
+  append_numbers(out, frames.back_top);
+  out += ",\n\"forward\":";
+  append_lists(out, frames.forward);
+  out += ",\n\"back\":";
+  append_lists(out, frames.back);
+  out += ",\n\"atlas\":\"" + base64(frames.atlas) + "\"}";
+  return out;
+}
+
+// The page's script: it paints the frames from the atlas, keeps the address's #step=N in
+// step, and says what it shows in the canvas's data-step, data-frame and data-drawn (a count
+// of paintings) once it has painted it.
+constexpr char page_script[] = R"JS(
+(async () => {
+  const data = JSON.parse(document.getElementById('replay').textContent);
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d', {alpha: false});
+  ctx.imageSmoothingEnabled = false;
+  const bytes = Uint8Array.from(atob(data.atlas), c => c.charCodeAt(0));
+  const atlas = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+      {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  const keyEvery = 32;
+  const keyframes = new Map();  // step -> ImageData, kept as steps are painted past them
+  let shown = -1, shownBack = false, drawn = 0;
+
+  function paint(rects, from) {
+    for (let i = from; i + 5 < rects.length; i += 6) {
+      const [x, y, w, h, ax, ay] = rects.slice(i, i + 6);
+      ctx.drawImage(atlas, ax, ay, w, h, x, y, w, h);
+    }
+  }
+
+  function paintForward(n) {
+    let at = Math.floor(n / keyEvery) * keyEvery;
+    while (at > 0 && !keyframes.has(at)) at -= keyEvery;
+    if (!shownBack && shown >= at && shown <= n) {
+      at = shown;
+    } else if (at > 0) {
+      ctx.putImageData(keyframes.get(at), 0, 0);
+    } else {
+      paint(data.forward[0], 0);
+    }
+    for (let s = at + 1; s <= n; ++s) {
+      paint(data.forward[s], 0);
+      if (s % keyEvery === 0 && !keyframes.has(s)) {
+        keyframes.set(s, ctx.getImageData(0, 0, 640, 480));
+      }
+    }
+  }
+
+  function show(n, back) {
+    n = Math.max(0, Math.min(data.steps, n));
+    if (back && n < data.steps) {
+      const b = data.back[n];
+      paintForward(n + b[0]);
+      paint(b, 1);
+    } else {
+      back = false;
+      paintForward(n);
+    }
+    shown = n;
+    shownBack = back;
+    history.replaceState(null, '', '#step=' + n);
+    canvas.dataset.step = n;
+    canvas.dataset.frame = back ? 'back' : 'forward';
+    canvas.dataset.drawn = ++drawn;
+  }
+
+  function stepInAddress() {
+    const m = /^#step=(\d+)$/.exec(location.hash);
+    return m ? Number(m[1]) : 0;
+  }
+
+  // The panel's rows 4 to 22, columns 57 to 77, show the game lines from its top line on; a
+  // row goes to the last step that played a move of its line.
+  function stepOfRow(x, y) {
+    const column = Math.floor(x / 8) + 1, row = Math.floor(y / 16) + 1;
+    if (column < 57 || column > 77 || row < 4 || row > 22) return -1;
+    const line = (shownBack ? data.backTop : data.top)[shown] + row - 4;
+    return data.line.lastIndexOf(line);
+  }
+
+  addEventListener('keydown', e => {
+    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    switch (e.key) {
+      case 'd': case 'D': case 'ArrowDown':
+        if (shown < data.steps) show(shown + 1, false);
+        break;
+      case 'u': case 'U': case 'ArrowUp':
+        if (shown > 0) show(shown - 1, true);
+        break;
+      case 'Home':
+        show(0, false);
+        break;
+      case 'End':
+        show(data.steps, false);
+        break;
+      default:
+        return;
+    }
+    e.preventDefault();
+  });
+  canvas.addEventListener('click', e => {
+    const r = canvas.getBoundingClientRect();
+    const step = stepOfRow((e.clientX - r.left) * 640 / r.width,
+                           (e.clientY - r.top) * 480 / r.height);
+    if (step >= 0) show(step, false);
+  });
+  addEventListener('hashchange', () => show(stepInAddress(), false));
+  show(stepInAddress(), false);
+})();
+)JS";
+
+}  // namespace
+
+bool record_page_frames(PageFrames& frames, std::string& why) {
+  Atlas atlas;
+  TakeBack take_back;
+  Frame before = take_frame(1);
+  frames.forward.emplace_back();
+  atlas.add(before, nullptr, {0, 0, screen_width, screen_height}, frames.forward.back());
+  frames.line.push_back(-1);
+  frames.top.push_back(panel_first_line);
+  ForwardSteps steps;
+  for (;;) {
+    // The line the step reads its move or comment from, as the replay's move list has it.
+    const int line = side_to_move == 'W' ? current_line + 1 : current_line;
+    if (!steps.next()) break;
+    Frame now = take_frame(1);
+    frames.forward.emplace_back();
+    for (const Rect& r : changed_rects(before, now, screen_width, screen_height)) {
+      atlas.add(now, &before, r, frames.forward.back());
+    }
+    frames.line.push_back(line);
+    frames.top.push_back(panel_first_line);
+    Frame back;
+    int back_top = 0;
+    if (!take_back.take(back, back_top, why)) return false;
+    add_back_frame(frames, atlas, before, now, back);
+    frames.back_top.push_back(back_top);
+    before = std::move(now);
+  }
+  frames.steps = steps.step();
+  frames.stopped = steps.stopped();
+  frames.atlas = atlas.png();
+  if (frames.atlas.empty()) why = "cannot encode the frames";
+  return !frames.atlas.empty();
+}
+
+std::string html_text(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string page_html(const PageFrames& frames, const std::string& title, int scale) {
+  const std::string width = std::to_string(screen_width * scale);
+  const std::string height = std::to_string(screen_height * scale);
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+      html_text(title) +
+      "</title>\n<style>\n"
+      "body { background: #000; color: #aaa; font: 14px monospace; margin: 16px; }\n"
+      "canvas { display: block; image-rendering: pixelated; width: " +
+      width + "px; height: " + height +
+      "px; }\n"
+      "p { margin: 8px 0; }\n"
+      "</style>\n</head>\n<body>\n"
+      "<canvas id=\"screen\" width=\"640\" height=\"480\"></canvas>\n"
+      "<p>d or Down: forward &middot; u or Up: back &middot; Home: start &middot; End: end "
+      "&middot; click a line of the move panel to go to its move</p>\n"
+      "<script id=\"replay\" type=\"application/json\">" +
+      script_json(frames, title) + "</script>\n<script>" + page_script +
+      "</script>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace boardvue::chxtool
