@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "chxtool/frames.h"
@@ -163,16 +164,44 @@ class TakeBack {
   std::uint8_t* shared_ = nullptr;
 };
 
-void add_back_frame(PageFrames& frames, Atlas& atlas, const Frame& before, const Frame& now,
-                    const Frame& back) {
-  const std::vector<Rect> over_before = changed_rects(before, back, screen_width, screen_height);
-  const std::vector<Rect> over_now = changed_rects(now, back, screen_width, screen_height);
-  const bool on_now = area(over_now) < area(over_before);
-  std::vector<int> out{on_now ? 1 : 0};
-  for (const Rect& r : on_now ? over_now : over_before) {
-    atlas.add(back, on_now ? &now : &before, r, out);
+// The move panel, text rows 4 to 22 of columns 57 to 77: a step that scrolls it moves its
+// rows by one, which the page does itself rather than store them again.
+constexpr Rect panel{56 * 8, 3 * 16, 21 * 8, 19 * 16};
+constexpr int panel_shifts[] = {0, -16, 16};  // pixels down
+
+Frame shifted_panel(const Frame& frame, int shift) {
+  Frame out = frame;
+  const int rows = panel.h - std::abs(shift);
+  const int from = shift < 0 ? panel.y - shift : panel.y;
+  const int to = shift < 0 ? panel.y : panel.y + shift;
+  for (int y = 0; y < rows; ++y) {
+    const auto at = [&](int row) { return static_cast<std::size_t>(row) * screen_width + panel.x; };
+    std::memcpy(&out[at(to + y)], &frame[at(from + y)], panel.w);
   }
-  frames.back.push_back(std::move(out));
+  return out;
+}
+
+// Adds `target` as the fewest changed pixels over one of `bases` (the index of which goes
+// first), its panel maybe shifted (that next), then the rectangles.
+void add_frame(Atlas& atlas, const Frame& target, const std::vector<const Frame*>& bases,
+               std::vector<std::vector<int>>& into) {
+  long long best_area = -1;
+  std::vector<Rect> best;
+  Frame best_base;
+  std::vector<int> out(2, 0);
+  for (std::size_t b = 0; b < bases.size(); ++b) {
+    for (const int shift : panel_shifts) {
+      Frame base = shift == 0 ? *bases[b] : shifted_panel(*bases[b], shift);
+      std::vector<Rect> rects = changed_rects(base, target, screen_width, screen_height);
+      if (best_area >= 0 && area(rects) >= best_area) continue;
+      best_area = area(rects);
+      best = std::move(rects);
+      best_base = std::move(base);
+      out = {static_cast<int>(b), shift};
+    }
+  }
+  for (const Rect& r : best) atlas.add(target, &best_base, r, out);
+  into.push_back(std::move(out));
 }
 
 std::string base64(const std::string& bytes) {
@@ -218,6 +247,8 @@ std::string script_json(const PageFrames& frames, const std::string& title) {
     out += c == '<' ? "\\u003c" : c == '>' ? "\\u003e" : c == '&' ? "\\u0026" : std::string(1, c);
   }
   out += ",\"steps\":" + std::to_string(frames.steps);
+  out += ",\"panel\":";
+  append_numbers(out, {panel.x, panel.y, panel.w, panel.h});
   out += ",\n\"line\":";
   append_numbers(out, frames.line);
   out += ",\n\"top\":";
@@ -234,7 +265,7 @@ std::string script_json(const PageFrames& frames, const std::string& title) {
 
 // The page's script: it paints the frames from the atlas, keeps the address's #step=N in
 // step, and says what it shows in the canvas's data-step, data-frame and data-drawn (a count
-// of paintings) once it has painted it.
+// of paintings) once it has painted it, and in data-address the address it last set.
 constexpr char page_script[] = R"JS(
 (async () => {
   const data = JSON.parse(document.getElementById('replay').textContent);
@@ -248,9 +279,16 @@ constexpr char page_script[] = R"JS(
   const keyframes = new Map();  // step -> ImageData, kept as steps are painted past them
   let shown = -1, shownBack = false, drawn = 0;
 
-  function paint(rects, from) {
-    for (let i = from; i + 5 < rects.length; i += 6) {
-      const [x, y, w, h, ax, ay] = rects.slice(i, i + 6);
+  // A frame: the index of its base, the panel's shift, its rectangles in the atlas.
+  function paint(frame) {
+    const shift = frame[1];
+    if (shift !== 0) {
+      const [x, y, w, h] = data.panel;
+      const rows = ctx.getImageData(x, shift < 0 ? y - shift : y, w, h - Math.abs(shift));
+      ctx.putImageData(rows, x, shift < 0 ? y : y + shift);
+    }
+    for (let i = 2; i + 5 < frame.length; i += 6) {
+      const [x, y, w, h, ax, ay] = frame.slice(i, i + 6);
       ctx.drawImage(atlas, ax, ay, w, h, x, y, w, h);
     }
   }
@@ -263,10 +301,10 @@ constexpr char page_script[] = R"JS(
     } else if (at > 0) {
       ctx.putImageData(keyframes.get(at), 0, 0);
     } else {
-      paint(data.forward[0], 0);
+      paint(data.forward[0]);
     }
     for (let s = at + 1; s <= n; ++s) {
-      paint(data.forward[s], 0);
+      paint(data.forward[s]);
       if (s % keyEvery === 0 && !keyframes.has(s)) {
         keyframes.set(s, ctx.getImageData(0, 0, 640, 480));
       }
@@ -278,17 +316,32 @@ constexpr char page_script[] = R"JS(
     if (back && n < data.steps) {
       const b = data.back[n];
       paintForward(n + b[0]);
-      paint(b, 1);
+      paint(b);
     } else {
       back = false;
       paintForward(n);
     }
     shown = n;
     shownBack = back;
-    history.replaceState(null, '', '#step=' + n);
     canvas.dataset.step = n;
     canvas.dataset.frame = back ? 'back' : 'forward';
     canvas.dataset.drawn = ++drawn;
+    keepAddress();
+  }
+
+  // A browser ignores a page that changes its address too often (a held key): at most ten
+  // times a second, the last step always.
+  let addressAt = -1000, addressTimer = 0;
+  function keepAddress() {
+    clearTimeout(addressTimer);
+    const wait = addressAt + 100 - performance.now();
+    if (wait > 0) {
+      addressTimer = setTimeout(keepAddress, wait);
+      return;
+    }
+    addressAt = performance.now();
+    history.replaceState(null, '', '#step=' + shown);
+    canvas.dataset.address = location.hash;
   }
 
   function stepInAddress() {
@@ -296,12 +349,12 @@ constexpr char page_script[] = R"JS(
     return m ? Number(m[1]) : 0;
   }
 
-  // The panel's rows 4 to 22, columns 57 to 77, show the game lines from its top line on; a
-  // row goes to the last step that played a move of its line.
+  // The panel's rows show the game lines from its top line on; a row goes to the last step
+  // that played a move of its line.
   function stepOfRow(x, y) {
-    const column = Math.floor(x / 8) + 1, row = Math.floor(y / 16) + 1;
-    if (column < 57 || column > 77 || row < 4 || row > 22) return -1;
-    const line = (shownBack ? data.backTop : data.top)[shown] + row - 4;
+    const [px, py, pw, ph] = data.panel;
+    if (x < px || x >= px + pw || y < py || y >= py + ph) return -1;
+    const line = (shownBack ? data.backTop : data.top)[shown] + Math.floor((y - py) / 16);
     return data.line.lastIndexOf(line);
   }
 
@@ -342,7 +395,7 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
   Atlas atlas;
   TakeBack take_back;
   Frame before = take_frame(1);
-  frames.forward.emplace_back();
+  frames.forward.push_back({0, 0});
   atlas.add(before, nullptr, {0, 0, screen_width, screen_height}, frames.forward.back());
   frames.line.push_back(-1);
   frames.top.push_back(panel_first_line);
@@ -352,16 +405,13 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
     const int line = side_to_move == 'W' ? current_line + 1 : current_line;
     if (!steps.next()) break;
     Frame now = take_frame(1);
-    frames.forward.emplace_back();
-    for (const Rect& r : changed_rects(before, now, screen_width, screen_height)) {
-      atlas.add(now, &before, r, frames.forward.back());
-    }
+    add_frame(atlas, now, {&before}, frames.forward);
     frames.line.push_back(line);
     frames.top.push_back(panel_first_line);
     Frame back;
     int back_top = 0;
     if (!take_back.take(back, back_top, why)) return false;
-    add_back_frame(frames, atlas, before, now, back);
+    add_frame(atlas, back, {&before, &now}, frames.back);
     frames.back_top.push_back(back_top);
     before = std::move(now);
   }

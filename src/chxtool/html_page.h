@@ -9,11 +9,13 @@ namespace boardvue::chxtool {
 
 struct PageFrames {
   int steps = 0;  // frames 0..steps forward
-  // Per forward frame: x, y, w, h, and where in the atlas, for each rectangle over the frame
-  // before (frame 0: the whole screen).
+  // Each frame is painted over a base frame: the index of the base, how many pixels the move
+  // panel's rows move down over it (-16: up one text row), then for each rectangle x, y, w,
+  // h and its place in the atlas.
+  // Forward frame n: over frame n - 1 (frame 0: the whole screen).
   std::vector<std::vector<int>> forward;
-  // Per step n < steps, the screen after n + 1 steps and one take-back: 0 when its rectangles
-  // go over forward frame n, 1 over n + 1, then the rectangles.
+  // Per step n < steps, the screen after n + 1 steps and one take-back: over forward frame n
+  // (base 0) or n + 1 (base 1).
   std::vector<std::vector<int>> back;
   std::vector<int> line;      // per forward frame: the game line its step played; -1 for none
   std::vector<int> top;       // per forward frame: the game line in the move panel's top row
