@@ -206,7 +206,49 @@ bool decode_png(std::FILE* file, Image& image) {
   return true;
 }
 
+bool decode_png_rgb(std::FILE* file, RgbPicture& picture) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  picture.width = static_cast<int>(png_get_image_width(png, info));
+  picture.height = static_cast<int>(png_get_image_height(png, info));
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
+  picture.rgb.resize(row_bytes * picture.height);
+  std::vector<png_bytep> rows(picture.height);
+  for (int y = 0; y < picture.height; ++y) rows[y] = &picture.rgb[y * row_bytes];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 }  // namespace
+
+RgbPicture read_png_rgb(const std::filesystem::path& path) {
+  RgbPicture picture;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "cannot open " << path;
+    return picture;
+  }
+  const bool decoded = decode_png_rgb(file, picture);
+  std::fclose(file);
+  if (!decoded) {
+    ADD_FAILURE() << "cannot decode " << path;
+    return RgbPicture{};
+  }
+  return picture;
+}
 
 Image read_png(const std::filesystem::path& path) {
   Image image;

@@ -88,6 +88,14 @@ struct Image {
 // Decodes an indexed PNG; fails the test when it cannot.
 Image read_png(const std::filesystem::path& path);
 
+// Any PNG as 8-bit RGB, three bytes a pixel (a browser's screenshot); fails the test when it
+// cannot be decoded.
+struct RgbPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+RgbPicture read_png_rgb(const std::filesystem::path& path);
+
 std::string read_file(const std::filesystem::path& path);
 
 // Forward steps a replay of `game_file` takes from START onto RETURN: one per comment line
