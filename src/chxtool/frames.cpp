@@ -43,6 +43,8 @@ void changed(const Frame& before, const Frame& after, int width, Rect area, int 
   std::vector<char> row(static_cast<std::size_t>(area.h), 0);
   for (int y = 0; y < area.h; ++y) {
     const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
+    // Most rows of a step are as they were: compared whole first, they cost little.
+    if (std::memcmp(&before[at], &after[at], static_cast<std::size_t>(area.w)) == 0) continue;
     for (int x = 0; x < area.w; ++x) {
       if (before[at + x] == after[at + x]) continue;
       column[x] = 1;
@@ -84,7 +86,11 @@ Frame take_frame(int scale) {
   for (int y = 0; y < screen_height * scale; ++y) {
     const std::uint8_t* row = fb.row(y / scale);
     std::uint8_t* out = &frame[static_cast<std::size_t>(y) * w];
-    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+    if (scale == 1) {
+      std::memcpy(out, row, screen_width);
+    } else {
+      for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+    }
   }
   return frame;
 }

@@ -44,7 +44,8 @@ std::string encode_png(const std::vector<std::uint8_t>& pixels, int width, int h
     return "";
   }
   png_set_write_fn(png, &out, append_to, nullptr);
-  png_set_compression_level(png, 9);
+  // 9 takes twice as long for 2% less.
+  png_set_compression_level(png, 8);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::array<png_color, transparent + 1> colours{};
@@ -169,6 +170,7 @@ class TakeBack {
 constexpr Rect panel{56 * 8, 3 * 16, 21 * 8, 19 * 16};
 constexpr int panel_shifts[] = {0, -16, 16};  // pixels down
 
+// The frame with the panel's rows moved `shift` pixels down (up when negative).
 Frame shifted_panel(const Frame& frame, int shift) {
   Frame out = frame;
   const int rows = panel.h - std::abs(shift);
@@ -181,26 +183,56 @@ Frame shifted_panel(const Frame& frame, int shift) {
   return out;
 }
 
+// How many pixels of the panel differ between `target` and `base` with its rows moved by
+// `shift`.
+long long panel_difference(const Frame& base, const Frame& target, int shift) {
+  long long n = 0;
+  for (int y = panel.y; y < panel.y + panel.h; ++y) {
+    const int from = y - shift;
+    const bool inside = from >= panel.y && from < panel.y + panel.h;
+    const std::size_t at = static_cast<std::size_t>(y) * screen_width + panel.x;
+    const std::size_t source = static_cast<std::size_t>(inside ? from : y) * screen_width + panel.x;
+    for (int x = 0; x < panel.w; ++x) n += base[source + x] != target[at + x];
+  }
+  return n;
+}
+
+// The shift of the panel's rows that leaves the fewest of its pixels to store.
+int best_shift(const Frame& base, const Frame& target) {
+  int best = 0;
+  long long fewest = panel_difference(base, target, 0);
+  for (const int shift : panel_shifts) {
+    if (shift == 0 || fewest == 0) continue;
+    const long long n = panel_difference(base, target, shift);
+    if (n < fewest) {
+      fewest = n;
+      best = shift;
+    }
+  }
+  return best;
+}
+
 // Adds `target` as the fewest changed pixels over one of `bases` (the index of which goes
 // first), its panel maybe shifted (that next), then the rectangles.
 void add_frame(Atlas& atlas, const Frame& target, const std::vector<const Frame*>& bases,
                std::vector<std::vector<int>>& into) {
   long long best_area = -1;
   std::vector<Rect> best;
-  Frame best_base;
+  std::vector<Frame> shifted(bases.size());
+  const Frame* best_base = nullptr;
   std::vector<int> out(2, 0);
   for (std::size_t b = 0; b < bases.size(); ++b) {
-    for (const int shift : panel_shifts) {
-      Frame base = shift == 0 ? *bases[b] : shifted_panel(*bases[b], shift);
-      std::vector<Rect> rects = changed_rects(base, target, screen_width, screen_height);
-      if (best_area >= 0 && area(rects) >= best_area) continue;
-      best_area = area(rects);
-      best = std::move(rects);
-      best_base = std::move(base);
-      out = {static_cast<int>(b), shift};
-    }
+    const int shift = best_shift(*bases[b], target);
+    if (shift != 0) shifted[b] = shifted_panel(*bases[b], shift);
+    const Frame& base = shift == 0 ? *bases[b] : shifted[b];
+    std::vector<Rect> rects = changed_rects(base, target, screen_width, screen_height);
+    if (best_area >= 0 && area(rects) >= best_area) continue;
+    best_area = area(rects);
+    best = std::move(rects);
+    best_base = &base;
+    out = {static_cast<int>(b), shift};
   }
-  for (const Rect& r : best) atlas.add(target, &best_base, r, out);
+  for (const Rect& r : best) atlas.add(target, best_base, r, out);
   into.push_back(std::move(out));
 }
 
@@ -400,6 +432,7 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
   frames.line.push_back(-1);
   frames.top.push_back(panel_first_line);
   ForwardSteps steps;
+  Frame back;
   for (;;) {
     // The line the step reads its move or comment from, as the replay's move list has it.
     const int line = side_to_move == 'W' ? current_line + 1 : current_line;
@@ -408,7 +441,6 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
     add_frame(atlas, now, {&before}, frames.forward);
     frames.line.push_back(line);
     frames.top.push_back(panel_first_line);
-    Frame back;
     int back_top = 0;
     if (!take_back.take(back, back_top, why)) return false;
     add_frame(atlas, back, {&before, &now}, frames.back);
