@@ -484,15 +484,16 @@ std::string page_html(const PageFrames& frames, const std::string& title, int sc
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
       html_text(title) +
       "</title>\n<style>\n"
-      "body { background: #000; color: #aaa; font: 14px monospace; margin: 16px; }\n"
+      "body { background: #000; color: #aaa; font: 13px monospace; margin: 16px; }\n"
       "canvas { display: block; image-rendering: pixelated; width: " +
       width + "px; height: " + height +
       "px; }\n"
-      "p { margin: 8px 0; }\n"
-      "</style>\n</head>\n<body>\n"
+      "main { display: inline-block; }\n"
+      "p { margin: 8px 0 0; }\n"
+      "</style>\n</head>\n<body>\n<main>\n"
       "<canvas id=\"screen\" width=\"640\" height=\"480\"></canvas>\n"
-      "<p>d or Down: forward &middot; u or Up: back &middot; Home: start &middot; End: end "
-      "&middot; click a line of the move panel to go to its move</p>\n"
+      "<p>d/&darr; forward &middot; u/&uarr; back &middot; Home start &middot; End end "
+      "&middot; a click on a move line goes there</p>\n</main>\n"
       "<script id=\"replay\" type=\"application/json\">" +
       script_json(frames, title) + "</script>\n<script>" + page_script +
       "</script>\n</body>\n</html>\n";
