@@ -102,6 +102,115 @@ void changed(const Frame& before, const Frame& after, int width, Rect area, int 
   }
 }
 
+// giflib's string table, followed as it builds it, so that a pixel that may be written
+// either transparent or in its own colour takes whichever keeps the encoder's strings long:
+// both composite the same, and longer strings are fewer codes.
+class LzwChooser {
+ public:
+  explicit LzwChooser(int colours)
+      : first_(colours + 2),
+        child_(static_cast<std::size_t>(max_code) * stride, 0),
+        parent_(max_code, 0),
+        pixel_(max_code, 0) {
+    for (int c = 0; c < colours; ++c) pixel_[c] = static_cast<GifByteType>(c);
+  }
+
+  // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
+  void choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
+    clear();
+    int previous = -1;
+    for (std::size_t at = 0; at < pixels.size();) {
+      if (previous >= 0 && next_ >= max_code) {
+        clear();  // giflib starts a new table before the next string
+        previous = -1;
+      }
+      Match best;
+      int start = 0;
+      for (const int c : allowed(pixels, free, at)) {
+        const bool tried = previous >= 0;
+        if (tried) add(previous, c);  // the entry this string's first pixel makes
+        const Match m = walk(c, pixels, free, at);
+        if (tried) remove_last();
+        if (m.length > best.length) best = m, start = c;
+      }
+      if (previous >= 0) add(previous, start);
+      int node = best.node;
+      for (std::size_t i = at + best.length; i-- > at; node = parent_[node]) pixels[i] = pixel_[node];
+      previous = best.node;
+      at += best.length;
+    }
+  }
+
+ private:
+  static constexpr int max_code = 4095;  // giflib clears its table on reaching it
+  static constexpr int stride = 32;
+  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
+
+  struct Match {
+    int node = 0;
+    std::size_t length = 0;
+  };
+
+  struct Choices {
+    int c[2];
+    int n;
+    const int* begin() const { return c; }
+    const int* end() const { return c + n; }
+  };
+
+  static Choices allowed(const std::vector<GifByteType>& pixels, const std::vector<char>& free,
+                         std::size_t at) {
+    return free[at] != 0 ? Choices{{pixels[at], transparent}, 2} : Choices{{pixels[at], 0}, 1};
+  }
+
+  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
+  Match walk(int root, const std::vector<GifByteType>& pixels, const std::vector<char>& free,
+             std::size_t at) {
+    frontier_.assign(1, static_cast<std::uint16_t>(root));
+    std::size_t length = 1;
+    for (; at + length < pixels.size(); ++length) {
+      next_frontier_.clear();
+      const Choices choices = allowed(pixels, free, at + length);
+      for (const std::uint16_t node : frontier_) {
+        for (const int c : choices) {
+          const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + c];
+          if (k != 0 && next_frontier_.size() < widest) next_frontier_.push_back(k);
+        }
+      }
+      if (next_frontier_.empty()) break;
+      frontier_.swap(next_frontier_);
+    }
+    return {frontier_.front(), length};
+  }
+
+  void link(int node, int c, int code) {
+    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
+  }
+
+  void add(int node, int c) {
+    link(node, c, next_);
+    parent_[next_] = static_cast<std::uint16_t>(node);
+    pixel_[next_] = static_cast<GifByteType>(c);
+    ++next_;
+  }
+
+  void remove_last() {
+    --next_;
+    link(parent_[next_], pixel_[next_], 0);
+  }
+
+  void clear() {
+    for (int code = first_; code < next_; ++code) link(parent_[code], pixel_[code], 0);
+    next_ = first_;
+  }
+
+  const int first_;
+  int next_ = first_;
+  std::vector<std::uint16_t> child_, parent_;
+  std::vector<GifByteType> pixel_;
+  std::vector<std::uint16_t> frontier_, next_frontier_;
+};
+
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
   return size;
@@ -172,14 +281,20 @@ class GifWriter {
     ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
               GIF_OK &&
           EGifPutImageDesc(gif_, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
-    std::vector<GifByteType> line(static_cast<std::size_t>(r.w));
-    for (int y = r.y; ok_ && y < r.y + r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * width_;
+    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
+    std::vector<GifByteType> pixels(size);
+    std::vector<char> free(size, 0);
+    for (int y = 0; y < r.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
       for (int x = 0; x < r.w; ++x) {
-        const GifByteType now = frame[row + r.x + x];
-        line[x] = !first && last_[row + r.x + x] == now ? transparent : now;
+        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
+        pixels[i] = frame[row + x];
+        free[i] = !first && last_[row + x] == pixels[i];
       }
-      ok_ = EGifPutLine(gif_, line.data(), r.w) == GIF_OK;
+    }
+    if (!first) chooser_.choose(pixels, free);
+    for (int y = 0; ok_ && y < r.h; ++y) {
+      ok_ = EGifPutLine(gif_, &pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
     }
   }
 
@@ -188,6 +303,7 @@ class GifWriter {
   bool ok_ = false;
   std::string bytes_;
   Frame last_;
+  LzwChooser chooser_{32};
 };
 
 int usage(const std::string& what) {
