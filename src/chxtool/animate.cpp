@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -116,12 +117,15 @@ class LzwChooser {
   }
 
   // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
-  void choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
+  // Gives the bits the codes take.
+  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
     clear();
+    std::size_t bits = 0;
     int previous = -1;
     for (std::size_t at = 0; at < pixels.size();) {
       if (previous >= 0 && next_ >= max_code) {
         clear();  // giflib starts a new table before the next string
+        bits += 12;
         previous = -1;
       }
       Match best;
@@ -138,7 +142,9 @@ class LzwChooser {
       for (std::size_t i = at + best.length; i-- > at; node = parent_[node]) pixels[i] = pixel_[node];
       previous = best.node;
       at += best.length;
+      bits += static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
     }
+    return bits;
   }
 
  private:
@@ -292,10 +298,26 @@ class GifWriter {
         free[i] = !first && last_[row + x] == pixels[i];
       }
     }
-    if (!first) chooser_.choose(pixels, free);
+    if (!first) choose(pixels, free);
     for (int y = 0; ok_ && y < r.h; ++y) {
       ok_ = EGifPutLine(gif_, &pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
     }
+  }
+
+  // The cheapest of: each unchanged pixel transparent, each in its own colour, or chosen
+  // pixel by pixel (which the table's greedy strings now and then make longer).
+  void choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
+    const std::vector<char> fixed(pixels.size(), 0);
+    std::vector<GifByteType> clear_pixels = pixels;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (free[i] != 0) clear_pixels[i] = transparent;
+    }
+    std::vector<GifByteType> own = pixels;
+    const std::size_t mixed = chooser_.choose(pixels, free);
+    const std::size_t clear = chooser_.choose(clear_pixels, fixed);
+    const std::size_t plain = chooser_.choose(own, fixed);
+    if (clear < mixed && clear <= plain) pixels.swap(clear_pixels);
+    else if (plain < mixed) pixels.swap(own);
   }
 
   int width_, height_, delay_ = 100;
