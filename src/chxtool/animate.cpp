@@ -63,12 +63,13 @@ std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to
   return best;
 }
 
-// Rectangles holding every pixel of `area` that differs: split where a band of unchanged
-// columns or rows lies between changes, so that a step that moves a piece and the move
-// panel stores two small pieces and not the screen between them.
-void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
-             std::vector<Rect>& out) {
-  constexpr int min_gap = 24;
+// Where `area` differs: the box around the changes and, when a band of unchanged columns
+// or rows lies between changes, the boxes on either side of its widest one.
+struct Changes {
+  Rect box, before_gap, after_gap;  // w == 0: none
+};
+
+Changes find_changes(const Frame& before, const Frame& after, int width, Rect area) {
   std::vector<char> column(static_cast<std::size_t>(area.w), 0);
   std::vector<char> row(static_cast<std::size_t>(area.h), 0);
   for (int y = 0; y < area.h; ++y) {
@@ -86,21 +87,19 @@ void changed(const Frame& before, const Frame& after, int width, Rect area, int 
     return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
   };
   const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
-  if (x2 < 0) return;
+  if (x2 < 0) return {};
   const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
   const auto [cs, cl] = longest_gap(column, x1, x2);
   const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (depth == 0 || std::max(cl, rl) < min_gap) {
-    out.push_back(r);
-  } else if (cl >= rl) {
-    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
-    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
-            depth - 1, out);
-  } else {
-    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
-    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
-            depth - 1, out);
+  if (std::max(cl, rl) == 0) return {r, {}, {}};
+  if (cl >= rl) {
+    return {r,
+            {r.x, r.y, area.x + cs - r.x, r.h},
+            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h}};
   }
+  return {r,
+          {r.x, r.y, r.w, area.y + rs - r.y},
+          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)}};
 }
 
 // giflib's string table, followed as it builds it, so that a pixel that may be written
@@ -256,15 +255,15 @@ class GifWriter {
   void add(const Frame& frame, int held) {
     if (!ok_) return;
     const bool first = last_.empty();
-    std::vector<Rect> pieces;
+    std::vector<Piece> pieces;
     if (first) {
-      pieces.push_back({0, 0, width_, height_});
+      pieces.push_back({{0, 0, width_, height_}, frame});
     } else {
-      changed(last_, frame, width_, {0, 0, width_, height_}, 3, pieces);
-      if (pieces.empty()) pieces.push_back({0, 0, 1, 1});  // still holds its delay
+      cover(frame, {0, 0, width_, height_}, 5, pieces);
+      if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
-      put(frame, pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
+      put(pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
     }
     last_ = frame;
   }
@@ -277,7 +276,61 @@ class GifWriter {
   }
 
  private:
-  void put(const Frame& frame, const Rect& r, bool first, int delay) {
+  struct Piece {
+    Rect at;
+    std::vector<GifByteType> pixels;  // as written
+  };
+
+  // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
+  // pieces cost less than their box: a step that moves a piece and changes the move panel
+  // stores two small pieces, not the screen between them. Gives the bits they take.
+  std::size_t cover(const Frame& frame, Rect area, int depth, std::vector<Piece>& out) {
+    const Changes c = find_changes(last_, frame, width_, area);
+    if (c.box.w == 0) return 0;
+    Piece whole{c.box, {}};
+    const std::size_t bits = choose(frame, whole) + piece_bits;
+    if (depth > 0 && c.before_gap.w > 0) {
+      std::vector<Piece> parts;
+      const std::size_t split =
+          cover(frame, c.before_gap, depth - 1, parts) + cover(frame, c.after_gap, depth - 1, parts);
+      if (split < bits) {
+        for (Piece& p : parts) out.push_back(std::move(p));
+        return split;
+      }
+    }
+    out.push_back(std::move(whole));
+    return bits;
+  }
+
+  // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
+  // its own colour, or chosen pixel by pixel (whose greedy strings are now and then the
+  // longer). Gives the bits they take.
+  std::size_t choose(const Frame& frame, Piece& piece) {
+    const Rect& r = piece.at;
+    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
+    std::vector<GifByteType> own(size), clear(size);
+    std::vector<char> free(size, 0);
+    for (int y = 0; y < r.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+      for (int x = 0; x < r.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
+        own[i] = frame[row + x];
+        free[i] = last_[row + x] == own[i];
+        clear[i] = free[i] != 0 ? transparent : own[i];
+      }
+    }
+    piece.pixels = own;
+    const std::vector<char> fixed(size, 0);
+    std::size_t bits = chooser_.choose(piece.pixels, free);
+    for (std::vector<GifByteType>* other : {&own, &clear}) {
+      const std::size_t other_bits = chooser_.choose(*other, fixed);
+      if (other_bits < bits) bits = other_bits, piece.pixels.swap(*other);
+    }
+    return bits;
+  }
+
+  void put(Piece& piece, bool first, int delay) {
+    const Rect& r = piece.at;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = delay;
@@ -287,38 +340,14 @@ class GifWriter {
     ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
               GIF_OK &&
           EGifPutImageDesc(gif_, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
-    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
-    std::vector<GifByteType> pixels(size);
-    std::vector<char> free(size, 0);
-    for (int y = 0; y < r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
-      for (int x = 0; x < r.w; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
-        pixels[i] = frame[row + x];
-        free[i] = !first && last_[row + x] == pixels[i];
-      }
-    }
-    if (!first) choose(pixels, free);
     for (int y = 0; ok_ && y < r.h; ++y) {
-      ok_ = EGifPutLine(gif_, &pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
+      ok_ = EGifPutLine(gif_, &piece.pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
     }
   }
 
-  // The cheapest of: each unchanged pixel transparent, each in its own colour, or chosen
-  // pixel by pixel (which the table's greedy strings now and then make longer).
-  void choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
-    const std::vector<char> fixed(pixels.size(), 0);
-    std::vector<GifByteType> clear_pixels = pixels;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      if (free[i] != 0) clear_pixels[i] = transparent;
-    }
-    std::vector<GifByteType> own = pixels;
-    const std::size_t mixed = chooser_.choose(pixels, free);
-    const std::size_t clear = chooser_.choose(clear_pixels, fixed);
-    const std::size_t plain = chooser_.choose(own, fixed);
-    if (clear < mixed && clear <= plain) pixels.swap(clear_pixels);
-    else if (plain < mixed) pixels.swap(own);
-  }
+  // What a piece costs besides its pixels' codes: its control block, its descriptor, the
+  // codes that start and end it.
+  static constexpr std::size_t piece_bits = 8 * 21 + 2 * 6;
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
