@@ -38,10 +38,15 @@ Frame take_frame(int scale) {
   const platform::Framebuffer& fb = platform::framebuffer();
   const int w = screen_width * scale;
   Frame frame(static_cast<std::size_t>(w) * screen_height * scale);
-  for (int y = 0; y < screen_height * scale; ++y) {
-    const std::uint8_t* row = fb.row(y / scale);
-    GifByteType* out = &frame[static_cast<std::size_t>(y) * w];
-    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+  for (int y = 0; y < screen_height; ++y) {
+    const std::uint8_t* row = fb.row(y);
+    GifByteType* out = &frame[static_cast<std::size_t>(y) * scale * w];
+    if (scale == 1) {
+      std::copy_n(row, w, out);
+    } else {
+      for (int x = 0; x < w; ++x) out[x] = row[x / scale];
+    }
+    for (int copy = 1; copy < scale; ++copy) std::copy_n(out, w, out + copy * w);
   }
   return frame;
 }
@@ -67,6 +72,7 @@ std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to
 // or rows lies between changes, the boxes on either side of its widest one.
 struct Changes {
   Rect box, before_gap, after_gap;  // w == 0: none
+  int gap = 0;                      // the band's width
 };
 
 Changes find_changes(const Frame& before, const Frame& after, int width, Rect area) {
@@ -91,15 +97,17 @@ Changes find_changes(const Frame& before, const Frame& after, int width, Rect ar
   const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
   const auto [cs, cl] = longest_gap(column, x1, x2);
   const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (std::max(cl, rl) == 0) return {r, {}, {}};
+  if (std::max(cl, rl) == 0) return {r, {}, {}, 0};
   if (cl >= rl) {
     return {r,
             {r.x, r.y, area.x + cs - r.x, r.h},
-            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h}};
+            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            cl};
   }
   return {r,
           {r.x, r.y, r.w, area.y + rs - r.y},
-          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)}};
+          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+          rl};
 }
 
 // giflib's string table, followed as it builds it, so that a pixel that may be written
@@ -138,7 +146,8 @@ class LzwChooser {
       }
       if (previous >= 0) add(previous, start);
       int node = best.node;
-      for (std::size_t i = at + best.length; i-- > at; node = parent_[node]) pixels[i] = pixel_[node];
+      for (std::size_t i = at + best.length; i-- > at; node = parent_[node])
+        pixels[i] = pixel_[node];
       previous = best.node;
       at += best.length;
       bits += static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
@@ -173,6 +182,12 @@ class LzwChooser {
              std::size_t at) {
     frontier_.assign(1, static_cast<std::uint16_t>(root));
     std::size_t length = 1;
+    // One string and a pixel that has no choice: the common case, taken at once.
+    for (std::uint16_t k = 0; at + length < pixels.size() && free[at + length] == 0; ++length) {
+      k = child_[static_cast<std::size_t>(frontier_[0]) * stride + pixels[at + length]];
+      if (k == 0) return {frontier_[0], length};
+      frontier_[0] = k;
+    }
     for (; at + length < pixels.size(); ++length) {
       next_frontier_.clear();
       const Choices choices = allowed(pixels, free, at + length);
@@ -287,12 +302,15 @@ class GifWriter {
   std::size_t cover(const Frame& frame, Rect area, int depth, std::vector<Piece>& out) {
     const Changes c = find_changes(last_, frame, width_, area);
     if (c.box.w == 0) return 0;
+    if (depth > 0 && c.gap >= wide_gap) {
+      return cover(frame, c.before_gap, depth - 1, out) + cover(frame, c.after_gap, depth - 1, out);
+    }
     Piece whole{c.box, {}};
     const std::size_t bits = choose(frame, whole) + piece_bits;
-    if (depth > 0 && c.before_gap.w > 0) {
+    if (depth > 0 && c.gap > 0) {
       std::vector<Piece> parts;
-      const std::size_t split =
-          cover(frame, c.before_gap, depth - 1, parts) + cover(frame, c.after_gap, depth - 1, parts);
+      const std::size_t split = cover(frame, c.before_gap, depth - 1, parts) +
+                                cover(frame, c.after_gap, depth - 1, parts);
       if (split < bits) {
         for (Piece& p : parts) out.push_back(std::move(p));
         return split;
@@ -348,6 +366,9 @@ class GifWriter {
   // What a piece costs besides its pixels' codes: its control block, its descriptor, the
   // codes that start and end it.
   static constexpr std::size_t piece_bits = 8 * 21 + 2 * 6;
+  // A band this wide is split without weighing: weighing the box across it is slow and
+  // has not once paid on the sample games.
+  static constexpr int wide_gap = 24;
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
