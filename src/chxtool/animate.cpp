@@ -272,7 +272,7 @@ class GifWriter {
     const bool first = last_.empty();
     std::vector<Piece> pieces;
     if (first) {
-      pieces.push_back({{0, 0, width_, height_}, frame});
+      split_first(frame, pieces);
     } else {
       cover(frame, {0, 0, width_, height_}, 5, pieces);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
@@ -318,6 +318,43 @@ class GifWriter {
     }
     out.push_back(std::move(whole));
     return bits;
+  }
+
+  // The first frame in two pieces side by side, split where they cost least: the board and
+  // the panels beside it each keep a table of their own strings. Every fourth row is
+  // weighed, which finds the same split as all of them on the sample games, faster.
+  void split_first(const Frame& frame, std::vector<Piece>& out) {
+    std::size_t best = sampled_bits(frame, {0, 0, width_, height_});
+    int at = width_;
+    const auto weigh = [&](int x) {
+      if (x <= 0 || x >= width_) return;
+      const std::size_t bits = sampled_bits(frame, {0, 0, x, height_}) +
+                               sampled_bits(frame, {x, 0, width_ - x, height_}) + piece_bits;
+      if (bits < best) best = bits, at = x;
+    };
+    for (int x = 64; x < width_; x += 64) weigh(x);  // then finer around the best
+    for (const int x : {at - 32, at - 16, at + 16, at + 32}) weigh(x);
+    for (const Rect r : {Rect{0, 0, at, height_}, Rect{at, 0, width_ - at, height_}}) {
+      if (r.w == 0) continue;
+      out.push_back({r, pixels_of(frame, r)});
+    }
+  }
+
+  // Every `step`th row of `r`.
+  std::vector<GifByteType> pixels_of(const Frame& frame, const Rect& r, int step = 1) const {
+    std::vector<GifByteType> pixels;
+    pixels.reserve(static_cast<std::size_t>(r.w) * r.h);
+    for (int y = 0; y < r.h; y += step) {
+      const auto row = frame.begin() + static_cast<std::ptrdiff_t>(r.y + y) * width_ + r.x;
+      pixels.insert(pixels.end(), row, row + r.w);
+    }
+    return pixels;
+  }
+
+  // The bits of every fourth row of `r`.
+  std::size_t sampled_bits(const Frame& frame, const Rect& r) {
+    std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
+    return chooser_.choose(pixels, std::vector<char>(pixels.size(), 0));
   }
 
   // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
