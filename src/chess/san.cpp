@@ -118,24 +118,10 @@ SanResult castling(const Position& p, bool long_side) {
   return {false, {}, "illegal castling"};
 }
 
-// Whether another piece of the kind could reach the square at all: most moves have no rival
-// that needs its moves generated. A king's rival may come by castling.
-bool may_have_rival(const Position& p, const Move& m, PieceType type) {
-  if (type == PieceType::king) return p.count(p.side_to_move, type) > 1;
-  for (int i = 0; i < 64; ++i) {
-    const Sq from = Sq::at_index(i);
-    if (from != m.from && p.at(from).is(p.side_to_move, type) && may_reach(type, from, m.to)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string disambiguation(const Position& p, const Move& m) {
   const PieceType type = p.at(m.from).type;
-  if (!may_have_rival(p, m, type)) return "";
   bool rivals = false, same_file = false, same_rank = false;
   for (const Move& other : legal_moves_to(p, type, m.to)) {
     if (other.from == m.from) continue;

@@ -208,13 +208,16 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   if (!composed.ok && !composed.partial) return report(composed.problem);
   const std::string name = base + ".chx";
   const std::string path = folder.path_for(name);
-  if (!args.force && folder.exists(name)) {
+  const bool exists = folder.exists(name);
+  if (!args.force && exists) {
     return report(path + " exists (--force replaces it; --as STEM names the games otherwise)");
   }
   // The file is replayed before it takes the place of anything: what does not replay as
   // meant is never written.
   platform::ReplacingFile file;
-  if (!file.open(path) || !file.write(composed.text.data(), composed.text.size())) {
+  using Target = platform::ReplacingFile::Target;
+  if (!file.open(path, exists ? Target::unknown : Target::absent) ||
+      !file.write(composed.text.data(), composed.text.size())) {
     return report("cannot write " + path + ": " + std::strerror(file.error()));
   }
   const std::string differs = replay_differs(file.temporary(), composed);

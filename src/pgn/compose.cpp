@@ -100,14 +100,16 @@ std::string without(std::string s, char c) {
 
 // One move pair per line, short enough for the loader's short form: the dot goes first,
 // then the check marks, then the capture marks (the reader drops both anyway).
+// Each form is made only when the one before it is too long.
 std::string move_line(int number, const std::string& white, const std::string& black) {
   const std::string words = black.empty() ? white : white + " " + black;
   const std::string n = std::to_string(number);
-  for (const std::string& line : {n + ". " + words, n + " " + words, n + " " + without(words, '+'),
-                                  n + " " + without(without(words, '+'), 'x')}) {
-    if (line.size() <= short_line_limit) return line;
-  }
-  return n + " " + without(without(words, '+'), 'x');
+  if (n.size() + 2 + words.size() <= short_line_limit) return n + ". " + words;
+  std::string line = n + " " + words;
+  if (line.size() <= short_line_limit) return line;
+  line = without(line, '+');
+  if (line.size() <= short_line_limit) return line;
+  return without(line, 'x');
 }
 
 std::string move_label(const Position& p, const std::string& text) {
@@ -166,7 +168,7 @@ class Composer {
       out_.partial = true;
       finish("Stops before " + out_.problem);
     }
-    return out_;
+    return std::move(out_);
   }
 
  private:

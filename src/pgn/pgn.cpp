@@ -138,7 +138,7 @@ class PgnReader::Parser {
         count_(from.number - 1) {}
 
   bool next(PgnGame& game) {
-    game = PgnGame{};
+    clear(game);
     if (!started_) skip_byte_order_mark();
     skip_space();
     if (at_end()) return false;
@@ -172,6 +172,17 @@ class PgnReader::Parser {
   int error() const { return window_.error(); }
 
  private:
+  // As a new game, with the room its lists had: most games are alike in size.
+  static void clear(PgnGame& game) {
+    auto tags = std::move(game.tags);
+    auto moves = std::move(game.moves);
+    tags.clear();
+    moves.clear();
+    game = PgnGame{};
+    game.tags = std::move(tags);
+    game.moves = std::move(moves);
+  }
+
   void skip_byte_order_mark() {
     started_ = true;
     if (window_.has(3) && window_.held().substr(0, 3) == "\xEF\xBB\xBF") window_.skip(3);
