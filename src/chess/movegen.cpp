@@ -218,6 +218,8 @@ void add_pawns_to(const Position& p, Sq to, List& out) {
   }
 }
 
+}  // namespace
+
 // Looked for backwards from the destination, so that no other move is generated.
 PieceMoveList pseudo_legal_moves_to(const Position& p, PieceType type, Sq to) {
   PieceMoveList out;
@@ -248,8 +250,6 @@ PieceMoveList pseudo_legal_moves_to(const Position& p, PieceType type, Sq to) {
   }
   return out;
 }
-
-}  // namespace
 
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to) {
   PieceMoveList found = pseudo_legal_moves_to(p, type, to);

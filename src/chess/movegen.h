@@ -43,7 +43,10 @@ PieceMoveList pseudo_legal_moves_from(const Position& p, Sq from);
 // ...and for castling only.
 PieceMoveList castling_moves(const Position& p);
 MoveList legal_moves(const Position& p);
-// The legal moves of the side's pieces of one kind that end on `to`, in the order of
+// The moves of the side's pieces of one kind that end on `to` by the pieces' rules, castling
+// aside, in no set order...
+PieceMoveList pseudo_legal_moves_to(const Position& p, PieceType type, Sq to);
+// ...and those that are legal, castling included, in the order of
 // legal_moves: what SAN needs to read a move or to tell it from its rivals.
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to);
 // Whether the side to move has any legal move, found without listing them all.

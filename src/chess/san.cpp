@@ -123,11 +123,16 @@ SanResult castling(const Position& p, bool long_side) {
 std::string disambiguation(const Position& p, const Move& m) {
   const PieceType type = p.at(m.from).type;
   bool rivals = false, same_file = false, same_rank = false;
-  for (const Move& other : legal_moves_to(p, type, m.to)) {
-    if (other.from == m.from) continue;
+  // The legal moves to the square but the move itself, whose own legality is never asked.
+  const auto rival = [&](const Move& other) {
+    if (other.from == m.from || other.to != m.to || !keeps_king_safe(p, other)) return;
     rivals = true;
     same_file |= other.from.file() == m.from.file();
     same_rank |= other.from.rank() == m.from.rank();
+  };
+  for (const Move& other : pseudo_legal_moves_to(p, type, m.to)) rival(other);
+  if (type == PieceType::king) {
+    for (const Move& other : castling_moves(p)) rival(other);
   }
   if (!rivals) return "";
   if (!same_file) return std::string(1, m.from.file_letter());

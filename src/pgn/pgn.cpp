@@ -335,9 +335,22 @@ class PgnReader::Parser {
     return text;
   }
 
+  // A token holds no line end: it is taken a run of the held bytes at a time, counted as
+  // get() counts them.
   std::string read_token() {
     std::string token;
-    while (!at_end() && !is_delimiter(peek())) token += get();
+    while (!at_end()) {
+      const std::string_view bytes = window_.held();
+      std::size_t run = 0;
+      while (run < bytes.size() && !is_delimiter(bytes[run])) ++run;
+      const bool ended = run < bytes.size();
+      if (in_game_) run = std::min(run, PgnReader::game_limit + 1 - game_bytes_);
+      token.append(bytes.data(), run);
+      window_.skip(run);
+      if (run > 0) line_start_ = false;
+      if (in_game_ && (game_bytes_ += run) > PgnReader::game_limit) over_ = true;
+      if (ended) break;
+    }
     return token;
   }
 
