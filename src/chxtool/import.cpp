@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "chess/fen.h"
 #include "chess/legality.h"
@@ -52,9 +53,12 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
            std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
   }
   for (std::size_t i = 0; i < game.entries.size() || i < r.moves.size(); ++i) {
-    const std::string want = i < game.entries.size() ? game.entries[i] : "nothing";
-    const std::string got = i < r.moves.size() ? r.moves[i].entry : "nothing";
-    if (want != got) return "the replay records '" + got + "' where '" + want + "' was meant";
+    const std::string_view want = i < game.entries.size() ? game.entries[i] : "nothing";
+    const std::string_view got = i < r.moves.size() ? r.moves[i].entry : "nothing";
+    if (want != got) {
+      return "the replay records '" + std::string(got) + "' where '" + std::string(want) +
+             "' was meant";
+    }
   }
   return "";
 }

@@ -276,8 +276,11 @@ class Composer {
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {
       // The replay plays Black's missing move as the king standing still; a result other
-      // than 0-1 (a castling to the decoder) may stand in its place.
-      out_.entries.push_back(model_.write_null(position_).entry);
+      // than 0-1 (a castling to the decoder) may stand in its place. White may still be to
+      // move, when a partial game stops at its first move.
+      Position black_to_move = position_;
+      black_to_move.side_to_move = Colour::black;
+      out_.entries.push_back(model_.write_null(black_to_move).entry);
       if (!r.empty() && r != "0-1") {
         pairs_.back().black = r;
         result_written = true;
