@@ -53,8 +53,9 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
            std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
   }
   for (std::size_t i = 0; i < game.entries.size() || i < r.moves.size(); ++i) {
-    const std::string_view want = i < game.entries.size() ? game.entries[i] : "nothing";
-    const std::string_view got = i < r.moves.size() ? r.moves[i].entry : "nothing";
+    using std::string_view;
+    const string_view want = i < game.entries.size() ? string_view(game.entries[i]) : "nothing";
+    const string_view got = i < r.moves.size() ? string_view(r.moves[i].entry) : "nothing";
     if (want != got) {
       return "the replay records '" + std::string(got) + "' where '" + std::string(want) +
              "' was meant";
