@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 
 #include "chess/fen.h"
@@ -73,9 +72,13 @@ std::string collapse_spaces(const std::string& s) {
 // Words wrapped into lines of `width`; a longer word is cut.
 std::vector<std::string> wrap(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
-  std::istringstream words(text);
   std::string word, line;
-  while (words >> word) {
+  constexpr char blanks[] = " \t\n\v\f\r";
+  for (std::size_t at = text.find_first_not_of(blanks); at != std::string::npos;
+       at = text.find_first_not_of(blanks, at)) {
+    const std::size_t end = std::min(text.find_first_of(blanks, at), text.size());
+    word.assign(text, at, end - at);
+    at = end;
     while (word.size() > width) {
       if (!line.empty()) lines.push_back(line);
       lines.push_back(word.substr(0, width));
