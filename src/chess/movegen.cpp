@@ -1,5 +1,7 @@
 #include "chess/movegen.h"
 
+#include <utility>
+
 #include "chess/reach.h"
 
 namespace boardvue::chess {
@@ -160,42 +162,113 @@ MoveList legal_moves(const Position& p) {
   return out;
 }
 
-bool may_reach(PieceType type, Sq from, Sq to) {
-  const int files = from.file() > to.file() ? from.file() - to.file() : to.file() - from.file();
-  const int ranks = from.rank() > to.rank() ? from.rank() - to.rank() : to.rank() - from.rank();
+namespace {
+
+// The side to move's pieces of a kind that step to `to` by one of the steps (which are their
+// own reverses).
+template <class List>
+void add_steppers_to(const Position& p, PieceType type, Sq to, const reach::TargetTable& steps,
+                     List& out) {
+  const reach::Targets& from = steps[static_cast<std::size_t>(to.index())];
+  for (int k = 0; k < from.count; ++k) {
+    const Sq s = Sq::at_index(from.to[k]);
+    if (p.at(s).is(p.side_to_move, type)) out.push({s, to});
+  }
+}
+
+// The first piece along each of the directions from `to`, when it is the side to move's of
+// that kind: the way between is clear.
+template <class List>
+void add_sliders_to(const Position& p, PieceType type, Sq to, int first_direction, List& out) {
+  for (int d = first_direction; d < 8; d += 2) {
+    const reach::Ray& ray =
+        reach::rays[static_cast<std::size_t>(to.index())][static_cast<std::size_t>(d)];
+    for (int k = 0; k < ray.length; ++k) {
+      const Sq s = Sq::at_index(ray.to[k]);
+      const Piece found = p.at(s);
+      if (found.empty()) continue;
+      if (found.is(p.side_to_move, type)) out.push({s, to});
+      break;
+    }
+  }
+}
+
+// The pawn moves pawn_moves makes that end on `to`.
+template <class List>
+void add_pawns_to(const Position& p, Sq to, List& out) {
+  const Colour us = p.side_to_move;
+  const int dir = us == Colour::white ? 1 : -1;
+  const Piece target = p.at(to);
+  const auto ours = [&](Sq s) { return p.at(s).is(us, PieceType::pawn); };
+  if (target.empty()) {
+    const Sq one = to.offset(0, -dir);
+    if (ours(one)) add_pawn_move(out, one, to, MoveKind::normal);
+    const Sq two = to.offset(0, -2 * dir);
+    if (one.valid() && p.at(one).empty() && ours(two) && two.rank() == (dir > 0 ? 1 : 6)) {
+      out.push({two, to, PieceType::none, MoveKind::double_push});
+    }
+  }
+  for (int df : {-1, 1}) {
+    const Sq from = to.offset(df, -dir);
+    if (!ours(from)) continue;
+    if (!target.empty() && target.colour != us) add_pawn_move(out, from, to, MoveKind::normal);
+    if (target.empty() && to == p.en_passant) {
+      out.push({from, to, PieceType::none, MoveKind::en_passant});
+    }
+  }
+}
+
+}  // namespace
+
+// Looked for backwards from the destination, so that no other move is generated.
+PieceMoveList pseudo_legal_moves_to(const Position& p, PieceType type, Sq to) {
+  PieceMoveList out;
+  const Piece target = p.at(to);
+  if (!to.valid() || (!target.empty() && target.colour == p.side_to_move)) return out;
   switch (type) {
     case PieceType::pawn:
-      return files <= 1 && ranks >= 1 && ranks <= 2;
+      add_pawns_to(p, to, out);
+      break;
     case PieceType::knight:
-      return files * ranks == 2;
-    case PieceType::bishop:
-      return files == ranks;
-    case PieceType::rook:
-      return files == 0 || ranks == 0;
-    case PieceType::queen:
-      return files == ranks || files == 0 || ranks == 0;
+      add_steppers_to(p, type, to, reach::knight, out);
+      break;
     case PieceType::king:
-      return files <= 1 && ranks <= 1;
+      add_steppers_to(p, type, to, reach::king, out);
+      break;
+    case PieceType::bishop:
+      add_sliders_to(p, type, to, bishop_first_direction, out);
+      break;
+    case PieceType::rook:
+      add_sliders_to(p, type, to, rook_first_direction, out);
+      break;
+    case PieceType::queen:
+      add_sliders_to(p, type, to, bishop_first_direction, out);
+      add_sliders_to(p, type, to, rook_first_direction, out);
+      break;
     case PieceType::none:
       break;
   }
-  return false;
+  return out;
 }
 
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to) {
-  PieceMoveList out;
-  const auto take = [&](const PieceMoveList& moves) {
-    for (const Move& m : moves) {
-      if (m.to == to && keeps_king_safe(p, m)) out.push(m);
-    }
-  };
-  for (int i = 0; i < 64; ++i) {
-    const Sq from = Sq::at_index(i);
-    if (p.at(from).is(p.side_to_move, type) && may_reach(type, from, to)) {
-      take(pseudo_legal_moves_from(p, from));
+  PieceMoveList found = pseudo_legal_moves_to(p, type, to);
+  // legal_moves' order: by the square moved from, a pawn's promotions as generated. The few
+  // moves found are sorted in place, keeping the order of equals.
+  Move* moves = found.begin();
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    for (std::size_t j = i; j > 0 && moves[j - 1].from.index() > moves[j].from.index(); --j) {
+      std::swap(moves[j - 1], moves[j]);
     }
   }
-  if (type == PieceType::king) take(castling_moves(p));
+  PieceMoveList out;
+  const auto take = [&](const Move& m) {
+    if (m.to == to && keeps_king_safe(p, m)) out.push(m);
+  };
+  for (const Move& m : found) take(m);
+  if (type == PieceType::king) {
+    for (const Move& m : castling_moves(p)) take(m);
+  }
   return out;
 }
 

@@ -16,7 +16,9 @@ class BasicMoveList {
   }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  Move* begin() { return moves_; }
   const Move* begin() const { return moves_; }
+  Move* end() { return moves_ + size_; }
   const Move* end() const { return moves_ + size_; }
   const Move& operator[](std::size_t i) const { return moves_[i]; }
 
@@ -41,12 +43,12 @@ PieceMoveList pseudo_legal_moves_from(const Position& p, Sq from);
 // ...and for castling only.
 PieceMoveList castling_moves(const Position& p);
 MoveList legal_moves(const Position& p);
-// The legal moves of the side's pieces of one kind that end on `to`, in the order of
+// The moves of the side's pieces of one kind that end on `to` by the pieces' rules, castling
+// aside, in no set order...
+PieceMoveList pseudo_legal_moves_to(const Position& p, PieceType type, Sq to);
+// ...and those that are legal, castling included, in the order of
 // legal_moves: what SAN needs to read a move or to tell it from its rivals.
 PieceMoveList legal_moves_to(const Position& p, PieceType type, Sq to);
-// Whether the geometry lets a piece of that kind go from one square to the other at all (a
-// pawn of either colour): the moves of the others need not be generated.
-bool may_reach(PieceType type, Sq from, Sq to);
 // Whether the side to move has any legal move, found without listing them all.
 bool has_legal_move(const Position& p);
 // Whether a pseudo-legal move leaves the mover's king safe; `after` is the position it makes.

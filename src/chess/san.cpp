@@ -118,30 +118,21 @@ SanResult castling(const Position& p, bool long_side) {
   return {false, {}, "illegal castling"};
 }
 
-// Whether another piece of the kind could reach the square at all: most moves have no rival
-// that needs its moves generated. A king's rival may come by castling.
-bool may_have_rival(const Position& p, const Move& m, PieceType type) {
-  if (type == PieceType::king) return p.count(p.side_to_move, type) > 1;
-  for (int i = 0; i < 64; ++i) {
-    const Sq from = Sq::at_index(i);
-    if (from != m.from && p.at(from).is(p.side_to_move, type) && may_reach(type, from, m.to)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string disambiguation(const Position& p, const Move& m) {
   const PieceType type = p.at(m.from).type;
-  if (!may_have_rival(p, m, type)) return "";
   bool rivals = false, same_file = false, same_rank = false;
-  for (const Move& other : legal_moves_to(p, type, m.to)) {
-    if (other.from == m.from) continue;
+  // The legal moves to the square but the move itself, whose own legality is never asked.
+  const auto rival = [&](const Move& other) {
+    if (other.from == m.from || other.to != m.to || !keeps_king_safe(p, other)) return;
     rivals = true;
     same_file |= other.from.file() == m.from.file();
     same_rank |= other.from.rank() == m.from.rank();
+  };
+  for (const Move& other : pseudo_legal_moves_to(p, type, m.to)) rival(other);
+  if (type == PieceType::king) {
+    for (const Move& other : castling_moves(p)) rival(other);
   }
   if (!rivals) return "";
   if (!same_file) return std::string(1, m.from.file_letter());

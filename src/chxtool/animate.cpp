@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,182 @@ using platform::screen_height;
 using platform::screen_width;
 
 constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
+
+// The longest run of zeros in flags[from..to]: its start and length.
+std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
+  std::pair<int, int> best{0, 0};
+  for (int i = from, start = from; i <= to; ++i) {
+    if (flags[i] != 0) {
+      start = i + 1;
+    } else if (i - start + 1 > best.second) {
+      best = {start, i - start + 1};
+    }
+  }
+  return best;
+}
+
+// Where `area` differs: the box around the changes and, when a band of unchanged columns
+// or rows lies between changes, the boxes on either side of its widest one.
+struct Changes {
+  Rect box, before_gap, after_gap;  // w == 0: none
+  int gap = 0;                      // the band's width
+};
+
+Changes find_changes(const Frame& before, const Frame& after, int width, Rect area) {
+  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
+  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
+  for (int y = 0; y < area.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      if (before[at + x] == after[at + x]) continue;
+      column[x] = 1;
+      row[y] = 1;
+    }
+  }
+  const auto first = [](const std::vector<char>& f) {
+    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
+  };
+  const auto last = [](const std::vector<char>& f) {
+    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
+  };
+  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
+  if (x2 < 0) return {};
+  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
+  const auto [cs, cl] = longest_gap(column, x1, x2);
+  const auto [rs, rl] = longest_gap(row, y1, y2);
+  if (std::max(cl, rl) == 0) return {r, {}, {}, 0};
+  if (cl >= rl) {
+    return {r,
+            {r.x, r.y, area.x + cs - r.x, r.h},
+            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            cl};
+  }
+  return {r,
+          {r.x, r.y, r.w, area.y + rs - r.y},
+          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+          rl};
+}
+
+// giflib's string table, followed as it builds it, so that a pixel that may be written
+// either transparent or in its own colour takes whichever keeps the encoder's strings long:
+// both composite the same, and longer strings are fewer codes.
+class LzwChooser {
+ public:
+  explicit LzwChooser(int colours)
+      : first_(colours + 2),
+        child_(static_cast<std::size_t>(max_code) * stride, 0),
+        parent_(max_code, 0),
+        pixel_(max_code, 0) {
+    for (int c = 0; c < colours; ++c) pixel_[c] = static_cast<GifByteType>(c);
+  }
+
+  // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
+  // Gives the bits the codes take.
+  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
+    clear();
+    std::size_t bits = 0;
+    int previous = -1;
+    for (std::size_t at = 0; at < pixels.size();) {
+      if (previous >= 0 && next_ >= max_code) {
+        clear();  // giflib starts a new table before the next string
+        bits += 12;
+        previous = -1;
+      }
+      Match best;
+      int start = 0;
+      for (const int c : allowed(pixels, free, at)) {
+        const bool tried = previous >= 0;
+        if (tried) add(previous, c);  // the entry this string's first pixel makes
+        const Match m = walk(c, pixels, free, at);
+        if (tried) remove_last();
+        if (m.length > best.length) best = m, start = c;
+      }
+      if (previous >= 0) add(previous, start);
+      int node = best.node;
+      for (std::size_t i = at + best.length; i-- > at; node = parent_[node])
+        pixels[i] = pixel_[node];
+      previous = best.node;
+      at += best.length;
+      bits += static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
+    }
+    return bits;
+  }
+
+ private:
+  static constexpr int max_code = 4095;  // giflib clears its table on reaching it
+  static constexpr int stride = 32;
+  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
+
+  struct Match {
+    int node = 0;
+    std::size_t length = 0;
+  };
+
+  struct Choices {
+    int c[2];
+    int n;
+    const int* begin() const { return c; }
+    const int* end() const { return c + n; }
+  };
+
+  static Choices allowed(const std::vector<GifByteType>& pixels, const std::vector<char>& free,
+                         std::size_t at) {
+    return free[at] != 0 ? Choices{{pixels[at], transparent}, 2} : Choices{{pixels[at], 0}, 1};
+  }
+
+  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
+  Match walk(int root, const std::vector<GifByteType>& pixels, const std::vector<char>& free,
+             std::size_t at) {
+    frontier_.assign(1, static_cast<std::uint16_t>(root));
+    std::size_t length = 1;
+    // One string and a pixel that has no choice: the common case, taken at once.
+    for (std::uint16_t k = 0; at + length < pixels.size() && free[at + length] == 0; ++length) {
+      k = child_[static_cast<std::size_t>(frontier_[0]) * stride + pixels[at + length]];
+      if (k == 0) return {frontier_[0], length};
+      frontier_[0] = k;
+    }
+    for (; at + length < pixels.size(); ++length) {
+      next_frontier_.clear();
+      const Choices choices = allowed(pixels, free, at + length);
+      for (const std::uint16_t node : frontier_) {
+        for (const int c : choices) {
+          const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + c];
+          if (k != 0 && next_frontier_.size() < widest) next_frontier_.push_back(k);
+        }
+      }
+      if (next_frontier_.empty()) break;
+      frontier_.swap(next_frontier_);
+    }
+    return {frontier_.front(), length};
+  }
+
+  void link(int node, int c, int code) {
+    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
+  }
+
+  void add(int node, int c) {
+    link(node, c, next_);
+    parent_[next_] = static_cast<std::uint16_t>(node);
+    pixel_[next_] = static_cast<GifByteType>(c);
+    ++next_;
+  }
+
+  void remove_last() {
+    --next_;
+    link(parent_[next_], pixel_[next_], 0);
+  }
+
+  void clear() {
+    for (int code = first_; code < next_; ++code) link(parent_[code], pixel_[code], 0);
+    next_ = first_;
+  }
+
+  const int first_;
+  int next_ = first_;
+  std::vector<std::uint16_t> child_, parent_;
+  std::vector<GifByteType> pixel_;
+  std::vector<std::uint16_t> frontier_, next_frontier_;
+};
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
@@ -61,15 +238,15 @@ class GifWriter {
   void add(const Frame& frame, int held) {
     if (!ok_) return;
     const bool first = last_.empty();
-    std::vector<Rect> pieces;
+    std::vector<Piece> pieces;
     if (first) {
-      pieces.push_back({0, 0, width_, height_});
+      split_first(frame, pieces);
     } else {
-      pieces = changed_rects(last_, frame, width_, height_);
-      if (pieces.empty()) pieces.push_back({0, 0, 1, 1});  // still holds its delay
+      cover(frame, {0, 0, width_, height_}, 5, pieces);
+      if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
-      put(frame, pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
+      put(pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
     }
     last_ = frame;
   }
@@ -82,7 +259,101 @@ class GifWriter {
   }
 
  private:
-  void put(const Frame& frame, const Rect& r, bool first, int delay) {
+  struct Piece {
+    Rect at;
+    std::vector<GifByteType> pixels;  // as written
+  };
+
+  // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
+  // pieces cost less than their box: a step that moves a piece and changes the move panel
+  // stores two small pieces, not the screen between them. Gives the bits they take.
+  std::size_t cover(const Frame& frame, Rect area, int depth, std::vector<Piece>& out) {
+    const Changes c = find_changes(last_, frame, width_, area);
+    if (c.box.w == 0) return 0;
+    if (depth > 0 && c.gap >= wide_gap) {
+      return cover(frame, c.before_gap, depth - 1, out) + cover(frame, c.after_gap, depth - 1, out);
+    }
+    Piece whole{c.box, {}};
+    const std::size_t bits = choose(frame, whole) + piece_bits;
+    if (depth > 0 && c.gap > 0) {
+      std::vector<Piece> parts;
+      const std::size_t split = cover(frame, c.before_gap, depth - 1, parts) +
+                                cover(frame, c.after_gap, depth - 1, parts);
+      if (split < bits) {
+        for (Piece& p : parts) out.push_back(std::move(p));
+        return split;
+      }
+    }
+    out.push_back(std::move(whole));
+    return bits;
+  }
+
+  // The first frame in two pieces side by side, split where they cost least: the board and
+  // the panels beside it each keep a table of their own strings. Every fourth row is
+  // weighed, which finds the same split as all of them on the sample games, faster.
+  void split_first(const Frame& frame, std::vector<Piece>& out) {
+    std::size_t best = sampled_bits(frame, {0, 0, width_, height_});
+    int at = width_;
+    const auto weigh = [&](int x) {
+      if (x <= 0 || x >= width_) return;
+      const std::size_t bits = sampled_bits(frame, {0, 0, x, height_}) +
+                               sampled_bits(frame, {x, 0, width_ - x, height_}) + piece_bits;
+      if (bits < best) best = bits, at = x;
+    };
+    for (int x = 64; x < width_; x += 64) weigh(x);  // then finer around the best
+    for (const int x : {at - 32, at - 16, at + 16, at + 32}) weigh(x);
+    for (const Rect r : {Rect{0, 0, at, height_}, Rect{at, 0, width_ - at, height_}}) {
+      if (r.w == 0) continue;
+      out.push_back({r, pixels_of(frame, r)});
+    }
+  }
+
+  // Every `step`th row of `r`.
+  std::vector<GifByteType> pixels_of(const Frame& frame, const Rect& r, int step = 1) const {
+    std::vector<GifByteType> pixels;
+    pixels.reserve(static_cast<std::size_t>(r.w) * r.h);
+    for (int y = 0; y < r.h; y += step) {
+      const auto row = frame.begin() + static_cast<std::ptrdiff_t>(r.y + y) * width_ + r.x;
+      pixels.insert(pixels.end(), row, row + r.w);
+    }
+    return pixels;
+  }
+
+  // The bits of every fourth row of `r`.
+  std::size_t sampled_bits(const Frame& frame, const Rect& r) {
+    std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
+    return chooser_.choose(pixels, std::vector<char>(pixels.size(), 0));
+  }
+
+  // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
+  // its own colour, or chosen pixel by pixel (whose greedy strings are now and then the
+  // longer). Gives the bits they take.
+  std::size_t choose(const Frame& frame, Piece& piece) {
+    const Rect& r = piece.at;
+    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
+    std::vector<GifByteType> own(size), clear(size);
+    std::vector<char> free(size, 0);
+    for (int y = 0; y < r.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+      for (int x = 0; x < r.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
+        own[i] = frame[row + x];
+        free[i] = last_[row + x] == own[i];
+        clear[i] = free[i] != 0 ? transparent : own[i];
+      }
+    }
+    piece.pixels = own;
+    const std::vector<char> fixed(size, 0);
+    std::size_t bits = chooser_.choose(piece.pixels, free);
+    for (std::vector<GifByteType>* other : {&own, &clear}) {
+      const std::size_t other_bits = chooser_.choose(*other, fixed);
+      if (other_bits < bits) bits = other_bits, piece.pixels.swap(*other);
+    }
+    return bits;
+  }
+
+  void put(Piece& piece, bool first, int delay) {
+    const Rect& r = piece.at;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = delay;
@@ -92,22 +363,24 @@ class GifWriter {
     ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
               GIF_OK &&
           EGifPutImageDesc(gif_, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
-    std::vector<GifByteType> line(static_cast<std::size_t>(r.w));
-    for (int y = r.y; ok_ && y < r.y + r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * width_;
-      for (int x = 0; x < r.w; ++x) {
-        const GifByteType now = frame[row + r.x + x];
-        line[x] = !first && last_[row + r.x + x] == now ? transparent : now;
-      }
-      ok_ = EGifPutLine(gif_, line.data(), r.w) == GIF_OK;
+    for (int y = 0; ok_ && y < r.h; ++y) {
+      ok_ = EGifPutLine(gif_, &piece.pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
     }
   }
+
+  // What a piece costs besides its pixels' codes: its control block, its descriptor, the
+  // codes that start and end it.
+  static constexpr std::size_t piece_bits = 8 * 21 + 2 * 6;
+  // A band this wide is split without weighing: weighing the box across it is slow and
+  // has not once paid on the sample games.
+  static constexpr int wide_gap = 24;
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
   std::string bytes_;
   Frame last_;
+  LzwChooser chooser_{32};
 };
 
 int usage(const std::string& what) {

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "chess/fen.h"
 #include "chess/legality.h"
@@ -52,9 +53,13 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
            std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
   }
   for (std::size_t i = 0; i < game.entries.size() || i < r.moves.size(); ++i) {
-    const std::string want = i < game.entries.size() ? game.entries[i] : "nothing";
-    const std::string got = i < r.moves.size() ? r.moves[i].entry : "nothing";
-    if (want != got) return "the replay records '" + got + "' where '" + want + "' was meant";
+    using std::string_view;
+    const string_view want = i < game.entries.size() ? string_view(game.entries[i]) : "nothing";
+    const string_view got = i < r.moves.size() ? string_view(r.moves[i].entry) : "nothing";
+    if (want != got) {
+      return "the replay records '" + std::string(got) + "' where '" + std::string(want) +
+             "' was meant";
+    }
   }
   return "";
 }
@@ -208,13 +213,16 @@ bool import_game(const std::string& source, const PgnGame& game, int count, cons
   if (!composed.ok && !composed.partial) return report(composed.problem);
   const std::string name = base + ".chx";
   const std::string path = folder.path_for(name);
-  if (!args.force && folder.exists(name)) {
+  const bool exists = folder.exists(name);
+  if (!args.force && exists) {
     return report(path + " exists (--force replaces it; --as STEM names the games otherwise)");
   }
   // The file is replayed before it takes the place of anything: what does not replay as
   // meant is never written.
   platform::ReplacingFile file;
-  if (!file.open(path) || !file.write(composed.text.data(), composed.text.size())) {
+  using Target = platform::ReplacingFile::Target;
+  if (!file.open(path, exists ? Target::unknown : Target::absent) ||
+      !file.write(composed.text.data(), composed.text.size())) {
     return report("cannot write " + path + ": " + std::strerror(file.error()));
   }
   const std::string differs = replay_differs(file.temporary(), composed);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 
 #include "chess/fen.h"
@@ -73,9 +72,13 @@ std::string collapse_spaces(const std::string& s) {
 // Words wrapped into lines of `width`; a longer word is cut.
 std::vector<std::string> wrap(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
-  std::istringstream words(text);
   std::string word, line;
-  while (words >> word) {
+  constexpr char blanks[] = " \t\n\v\f\r";
+  for (std::size_t at = text.find_first_not_of(blanks); at != std::string::npos;
+       at = text.find_first_not_of(blanks, at)) {
+    const std::size_t end = std::min(text.find_first_of(blanks, at), text.size());
+    word.assign(text, at, end - at);
+    at = end;
     while (word.size() > width) {
       if (!line.empty()) lines.push_back(line);
       lines.push_back(word.substr(0, width));
@@ -100,14 +103,16 @@ std::string without(std::string s, char c) {
 
 // One move pair per line, short enough for the loader's short form: the dot goes first,
 // then the check marks, then the capture marks (the reader drops both anyway).
+// Each form is made only when the one before it is too long.
 std::string move_line(int number, const std::string& white, const std::string& black) {
   const std::string words = black.empty() ? white : white + " " + black;
   const std::string n = std::to_string(number);
-  for (const std::string& line : {n + ". " + words, n + " " + words, n + " " + without(words, '+'),
-                                  n + " " + without(without(words, '+'), 'x')}) {
-    if (line.size() <= short_line_limit) return line;
-  }
-  return n + " " + without(without(words, '+'), 'x');
+  if (n.size() + 2 + words.size() <= short_line_limit) return n + ". " + words;
+  std::string line = n + " " + words;
+  if (line.size() <= short_line_limit) return line;
+  line = without(line, '+');
+  if (line.size() <= short_line_limit) return line;
+  return without(line, 'x');
 }
 
 std::string move_label(const Position& p, const std::string& text) {
@@ -166,7 +171,7 @@ class Composer {
       out_.partial = true;
       finish("Stops before " + out_.problem);
     }
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -274,8 +279,11 @@ class Composer {
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {
       // The replay plays Black's missing move as the king standing still; a result other
-      // than 0-1 (a castling to the decoder) may stand in its place.
-      out_.entries.push_back(model_.write_null(position_).entry);
+      // than 0-1 (a castling to the decoder) may stand in its place. White may still be to
+      // move, when a partial game stops at its first move.
+      Position black_to_move = position_;
+      black_to_move.side_to_move = Colour::black;
+      out_.entries.push_back(model_.write_null(black_to_move).entry);
       if (!r.empty() && r != "0-1") {
         pairs_.back().black = r;
         result_written = true;

@@ -138,7 +138,7 @@ class PgnReader::Parser {
         count_(from.number - 1) {}
 
   bool next(PgnGame& game) {
-    game = PgnGame{};
+    clear(game);
     if (!started_) skip_byte_order_mark();
     skip_space();
     if (at_end()) return false;
@@ -172,6 +172,17 @@ class PgnReader::Parser {
   int error() const { return window_.error(); }
 
  private:
+  // As a new game, with the room its lists had: most games are alike in size.
+  static void clear(PgnGame& game) {
+    auto tags = std::move(game.tags);
+    auto moves = std::move(game.moves);
+    tags.clear();
+    moves.clear();
+    game = PgnGame{};
+    game.tags = std::move(tags);
+    game.moves = std::move(moves);
+  }
+
   void skip_byte_order_mark() {
     started_ = true;
     if (window_.has(3) && window_.held().substr(0, 3) == "\xEF\xBB\xBF") window_.skip(3);
@@ -264,9 +275,8 @@ class PgnReader::Parser {
     get();  // '['
     skip_space();
     std::string name;
-    while (!at_end() && (std::isalnum(static_cast<unsigned char>(peek())) || peek() == '_')) {
-      name += get();
-    }
+    take_run(name, true,
+             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
     skip_space();
     if (name.empty() || peek() != '"') {
       fail(game, "a tag pair needs a name and a quoted value");
@@ -279,8 +289,10 @@ class PgnReader::Parser {
     std::string value;
     bool past_line_end = false;
     for (;;) {
-      while (!at_end() && peek() != '"' && peek() != '\n') {
-        if (peek() == '\\') get();
+      for (;;) {
+        take_run(value, keep_, [](char c) { return c == '"' || c == '\n' || c == '\\'; });
+        if (at_end() || peek() != '\\') break;
+        get();
         if (at_end()) break;
         past_line_end = past_line_end || peek() == '\n';
         keep(value, get());
@@ -307,7 +319,12 @@ class PgnReader::Parser {
     const int opened = line_;
     get();  // '{'
     std::string text;
-    while (!at_end() && peek() != '}' && !next_game_starts()) keep(text, get());
+    for (;;) {
+      take_run(text, keep_, [](char c) { return c == '}' || c == '\n'; });
+      if (at_end() || peek() == '}') break;
+      keep(text, get());  // the line end
+      if (next_game_starts()) break;
+    }
     if (peek() == '}') {
       get();
     } else {
@@ -320,13 +337,32 @@ class PgnReader::Parser {
   std::string read_line_comment() {
     get();  // ';'
     std::string text;
-    while (!at_end() && peek() != '\n') keep(text, get());
+    take_run(text, keep_, [](char c) { return c == '\n'; });
     return text;
+  }
+
+  // Takes the bytes before the first that `stops` accepts, which must accept a line end: a
+  // run of the held bytes at a time, counted as get() counts them, added to `text` when
+  // `kept`.
+  template <class Stops>
+  void take_run(std::string& text, bool kept, Stops stops) {
+    while (!at_end()) {
+      const std::string_view bytes = window_.held();
+      std::size_t run = 0;
+      while (run < bytes.size() && !stops(bytes[run])) ++run;
+      const bool stopped = run < bytes.size();
+      if (in_game_) run = std::min(run, PgnReader::game_limit + 1 - game_bytes_);
+      if (kept) text.append(bytes.data(), run);
+      window_.skip(run);
+      if (run > 0) line_start_ = false;
+      if (in_game_ && (game_bytes_ += run) > PgnReader::game_limit) over_ = true;
+      if (stopped) return;
+    }
   }
 
   std::string read_token() {
     std::string token;
-    while (!at_end() && !is_delimiter(peek())) token += get();
+    take_run(token, true, is_delimiter);
     return token;
   }
 

@@ -1,6 +1,7 @@
 #include "pgn/words.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "chess/san.h"
 
@@ -48,7 +49,13 @@ std::string decoder_form(const std::string& word) {
 }
 
 std::string entry_of(char letter, const Move& m) {
-  return std::string(" ") + letter + m.from.name() + "-" + m.to.name() + "  ";
+  std::string entry = " ?a1-a1  ";
+  entry[1] = letter;
+  entry[2] = m.from.file_letter();
+  entry[3] = m.from.rank_digit();
+  entry[5] = m.to.file_letter();
+  entry[6] = m.to.rank_digit();
+  return entry;
 }
 
 int rank_index(char digit) {
@@ -308,15 +315,15 @@ WrittenMove DecoderModel::write(const Position& p, const Move& m, const Position
     }
     if (m.kind == MoveKind::en_passant) entry = "P" + m.from.name() + "-" + m.to.name() + "ep ";
     word += check;
-    if (written(word)) return {word, entry};
+    if (written(word)) return {std::move(word), std::move(entry)};
   } else {
     // The standard disambiguation first, then every other way of naming the piece; each is
     // made only when the ones before it fail.
     const std::string tail = (capture ? "x" : "") + m.to.name() + check;
     const char letter = chess::piece_letter(piece.type);
     for (int way = 0; way < 4; ++way) {
-      const std::string word = letter + piece_naming(p, m, way) + tail;
-      if (written(word)) return {word, entry};
+      std::string word = letter + piece_naming(p, m, way) + tail;
+      if (written(word)) return {std::move(word), std::move(entry)};
     }
   }
   cannot_hold = "no way of writing the move lets the replay find its piece";

@@ -378,7 +378,7 @@ bool ReplacingFile::fail(int error) {
   return false;
 }
 
-bool ReplacingFile::open(const std::string& target) {
+bool ReplacingFile::open(const std::string& target, Target known) {
   discard();
   error_ = 0;
   target_ = target;
@@ -391,7 +391,8 @@ bool ReplacingFile::open(const std::string& target) {
   // A file of that name keeps its mode; a symlink is replaced by a new file, which gets what
   // the umask leaves of 0666 as it is created.
   struct stat info;
-  const bool replaces_file = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const bool replaces_file =
+      known == Target::unknown && ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   hold_termination();
   holding_ = true;
   const int fd = create_unique(pattern, replaces_file ? 0600 : 0666);

@@ -67,8 +67,11 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile() { discard(); }
 
+  // What the caller knows of the target: `absent` spares a look at it, for a caller that has
+  // read its folder already; a file made there since is replaced with a new file's mode.
+  enum class Target { unknown, absent };
   // False, with error() saying why, when no temporary file can be made there.
-  bool open(const std::string& target);
+  bool open(const std::string& target, Target known = Target::unknown);
   bool write(const void* data, std::size_t size);
   // False, with error(), when anything could not be written or the rename failed.
   bool commit();

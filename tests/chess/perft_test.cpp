@@ -57,11 +57,13 @@ void expect_shortcuts_agree(const Position& p, int depth) {
       std::vector<std::string> wanted, got;
       for (const Move& m : all) {
         if (m.to == Sq::at_index(to) && p.at(m.from).type == type) {
-          wanted.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion));
+          wanted.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion) +
+                           std::to_string(static_cast<int>(m.kind)));
         }
       }
       for (const Move& m : legal_moves_to(p, type, Sq::at_index(to))) {
-        got.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion));
+        got.push_back(m.from.name() + m.to.name() + piece_letter(m.promotion) +
+                      std::to_string(static_cast<int>(m.kind)));
       }
       ASSERT_EQ(got, wanted) << to_fen(p);
     }
@@ -79,8 +81,10 @@ TEST(Perft, ShortcutsAgreeWithTheFullList) {
            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",   // stalemate
-           "3k4/3Q4/3K4/8/8/8/8/8 b - - 0 1",  // mate
+           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                                 // stalemate
+           "3k4/3Q4/3K4/8/8/8/8/8 b - - 0 1",                                // mate
+           "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",  // en passant
+           "4k3/1P6/8/8/3Q4/8/6p1/QQ2K2R b K - 0 1",                         // three queens
        }) {
     expect_shortcuts_agree(parse_fen(fen).position, 1);
   }

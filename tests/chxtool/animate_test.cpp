@@ -91,6 +91,15 @@ const Case cases[] = {
     {"stopped.chx", "1. e4 e5\n* no knight gets there\n2. Nd4\n", {}, 0, 1},
     {"setup.chx", ">Ending\n$\nWKe1\nWPb2\nBKe8\n$\n1. b4 Kd7\n2. b5\n", {}, 0, 0},
     {"bounds.chx", "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n", {"--from", "2", "--to", "4"}, 2, 0},
+    // The move list scrolls: a frame rewrites the panel, its unchanged pixels mostly in
+    // their own colour rather than transparent.
+    {"scrolls.chx",
+     "1. Nf3 Nf6\n2. Ng1 Ng8\n3. Nf3 Nf6\n4. Ng1 Ng8\n5. Nf3 Nf6\n6. Ng1 Ng8\n7. Nf3 Nf6\n"
+     "8. Ng1 Ng8\n9. Nf3 Nf6\n10. Ng1 Ng8\n11. Nf3 Nf6\n12. Ng1 Ng8\n13. Nf3 Nf6\n"
+     "14. Ng1 Ng8\n15. Nf3 Nf6\n16. Ng1 Ng8\n17. Nf3 Nf6\n18. Ng1 Ng8\n19. e4 e5\n",
+     {},
+     0,
+     0},
 };
 
 TEST(Animate, EveryFrameIsTheReplayScreenAfterAsManyForwardSteps) {

@@ -124,11 +124,16 @@ TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
             std::string::npos)
       << refused.err;
   EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
-  // The file of that name in another case is replaced under its own name, not given a twin.
+  // The file of that name in another case is replaced under its own name, not given a twin,
+  // and keeps its mode.
+  namespace fs = std::filesystem;
+  fs::permissions(dir.path() / "out" / "ONE.CHX", fs::perms::owner_read | fs::perms::owner_write);
   const auto forced = chxtool({"import", "one.pgn", "-o", "out", "--force"}, dir.path());
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.out, "out/ONE.CHX: 2 half-moves\n");
   EXPECT_EQ(dir.read("out/ONE.CHX"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
+  EXPECT_EQ(fs::status(dir.path() / "out" / "ONE.CHX").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.chx"));
 
   EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 0);

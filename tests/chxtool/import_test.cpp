@@ -228,6 +228,12 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
             std::string::npos)
       << g.text;
   EXPECT_EQ(g.half_moves, 2);
+
+  // Stopped at White's first move, both kings stand still, as the replay will record.
+  const ComposedGame first =
+      compose_game_file(game_of("[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q *"), true);
+  ASSERT_TRUE(first.partial);
+  EXPECT_EQ(first.entries, (std::vector<std::string>{" Ke1-e1  ", " Ke8-e8  "}));
 }
 
 TEST(Title, WhiteBlackAndYearInAtMost36Characters) {

@@ -258,6 +258,7 @@ TEST(PgnReader, RefusesAGameOverOneMiBAndGoesOnAtTheNextGame) {
   }
 }
 
+// Up to its last byte, a comment or a move: one byte more is over the bound.
 TEST(PgnReader, AGameOfOneMiBIsRead) {
   const std::string comment(PgnReader::game_limit - 4, 'c');
   const auto games = read_pgn("{" + comment + "} *\n\n1. d4 *\n");
@@ -265,6 +266,21 @@ TEST(PgnReader, AGameOfOneMiBIsRead) {
   EXPECT_EQ(games[0].error, "");
   EXPECT_EQ(games[0].leading_comments, std::vector<std::string>{comment});
   EXPECT_NE(read_pgn("{" + comment + "c} *\n")[0].error, "");
+
+  const std::string move(PgnReader::game_limit - 5, 'a');
+  const std::string at_bound = "1. " + move + " *\n", past_it = "1. " + move + "a *\n";
+  for (std::size_t step : {std::size_t{7}, std::size_t{1} << 16}) {
+    TextSource whole(at_bound, step), over(past_it, step);
+    PgnReader reader(whole), too_long(over);
+    PgnGame game;
+    ASSERT_TRUE(reader.next(game));
+    EXPECT_EQ(game.error, "");
+    ASSERT_EQ(game.moves.size(), 1u);
+    EXPECT_EQ(game.moves[0].text, move);
+    EXPECT_EQ(game.result, "*");
+    ASSERT_TRUE(too_long.next(game));
+    EXPECT_NE(game.error, "");
+  }
 }
 
 // A source that gives its text, then fails.
