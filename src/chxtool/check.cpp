@@ -5,6 +5,7 @@
 #include "chxtool/commands.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
+#include "platform/files.h"
 
 namespace boardvue::chxtool {
 
@@ -83,11 +84,14 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
 }
 
 // One line for the file, after its warnings; false when it does not replay to its end.
-bool check_file(const std::string& name) {
+// `text` is the file as read ahead.
+bool check_file(const std::string& name, std::string text) {
   ReplayOptions options;
   options.file_lines = FileLines::later;
   options.boards = false;
+  options.read = &text;
   Replay r = replay_game_file(name, options);
+  options.read = nullptr;
   if (r.status == Replay::Status::missing) {
     std::cout << name << ": error: cannot read the file\n";
     return false;
@@ -120,7 +124,8 @@ int run_check(const Arguments& args) {
     return exit_usage;
   }
   Tally tally("file", "ok", "failed");
-  for (const std::string& name : args.files) tally.count(check_file(name));
+  platform::ReadAhead files(args.files, whole_file_limit);
+  for (const std::string& name : args.files) tally.count(check_file(name, files.next()));
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;
 }

@@ -303,10 +303,12 @@ namespace {
 
 // One game file as PGN, to standard output or into the folder; false when it was not written
 // whole, the reason on standard error.
-bool export_file(const std::string& file, bool last, const Arguments& args,
+// `text` is the file as read ahead, or nullptr.
+bool export_file(const std::string& file, std::string* text, bool last, const Arguments& args,
                  std::optional<OutputFolder>& folder) {
   ReplayOptions options;
   options.boards = false;  // the export carries its own position from move to move
+  options.read = text;
   const Replay r = replay_game_file(file, options);
   if (report_load_failure(file, r)) return false;
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
@@ -361,8 +363,13 @@ int run_export(const Arguments& args) {
     }
   }
   Tally tally("file", "exported", "not exported whole");
+  // Files written into a folder may be among those named later: each is then read in turn.
+  std::optional<platform::ReadAhead> ahead;
+  if (!folder) ahead.emplace(args.files, whole_file_limit);
   for (const std::string& file : args.files) {
-    tally.count(export_file(file, &file == &args.files.back(), args, folder));
+    std::string text = ahead ? ahead->next() : "";
+    tally.count(
+        export_file(file, ahead ? &text : nullptr, &file == &args.files.back(), args, folder));
   }
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;

@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace boardvue::platform {
@@ -191,6 +196,95 @@ bool read_small_file(const char* path, std::size_t limit, std::string& text) {
   ::close(fd);
   if (!whole) text.clear();
   return whole;
+}
+
+struct ReadAhead::Shared {
+  static constexpr std::size_t most_files = 64;
+  static constexpr std::size_t most_bytes = 8 << 20;
+
+  const std::vector<std::string>& paths;
+  const std::size_t limit;
+  std::mutex mutex;
+  std::condition_variable ready, room;
+  std::deque<std::string> texts;
+  std::size_t bytes = 0;
+  std::size_t taken = 0;  // files handed out
+  bool stop = false, reader_waits = false, taker_waits = false;
+  std::thread reader;
+
+  Shared(const std::vector<std::string>& p, std::size_t l) : paths(p), limit(l) {}
+
+  bool full() const { return texts.size() >= most_files || bytes >= most_bytes; }
+  // The reader waits until the queue is well down, not woken for every file taken.
+  bool low() const { return texts.size() <= most_files / 4 && bytes <= most_bytes / 4; }
+
+  void read_all() {
+    for (const std::string& path : paths) {
+      {
+        std::unique_lock lock(mutex);
+        if (full()) {
+          reader_waits = true;
+          room.wait(lock, [&] { return stop || low(); });
+          reader_waits = false;
+        }
+        if (stop) return;
+      }
+      std::string text;
+      read_small_file(path.c_str(), limit, text);
+      const std::lock_guard lock(mutex);
+      bytes += text.size();
+      texts.push_back(std::move(text));
+      if (taker_waits) ready.notify_one();
+    }
+  }
+};
+
+ReadAhead::ReadAhead(const std::vector<std::string>& paths, std::size_t limit)
+    : shared_(std::make_unique<Shared>(paths, limit)) {
+  if (paths.size() < 2) return;  // nothing to overlap
+  // The reader takes no signal: a termination signal held off by a ReplacingFile must wait
+  // for the thread that holds it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    shared_->reader = std::thread([s = shared_.get()] { s->read_all(); });
+  } catch (const std::system_error&) {
+    // No thread: each file is read when it is asked for.
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+ReadAhead::~ReadAhead() {
+  if (!shared_->reader.joinable()) return;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->room.notify_one();
+  shared_->reader.join();
+}
+
+std::string ReadAhead::next() {
+  Shared& s = *shared_;
+  std::string text;
+  if (s.taken == s.paths.size()) return text;
+  if (!s.reader.joinable()) {
+    read_small_file(s.paths[s.taken++].c_str(), s.limit, text);
+    return text;
+  }
+  ++s.taken;
+  std::unique_lock lock(s.mutex);
+  if (s.texts.empty()) {
+    s.taker_waits = true;
+    s.ready.wait(lock, [&] { return !s.texts.empty(); });
+    s.taker_waits = false;
+  }
+  text = std::move(s.texts.front());
+  s.texts.pop_front();
+  s.bytes -= text.size();
+  if (s.reader_waits && s.low()) s.room.notify_one();
+  return text;
 }
 
 bool TextReader::take(int fd) {
