@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -198,44 +199,67 @@ bool read_small_file(const char* path, std::size_t limit, std::string& text) {
   return whole;
 }
 
+// A ring of texts with one writer (the reader thread) and one taker. Neither takes a lock to
+// pass a text; one that finds nothing to do sleeps, and is woken only once there is plenty,
+// so that a reader far ahead is not woken for every file taken. The texts are copied out:
+// the reader's buffers are its own, and no memory passes between the threads' heaps.
 struct ReadAhead::Shared {
-  static constexpr std::size_t most_files = 64;
-  static constexpr std::size_t most_bytes = 8 << 20;
+  static constexpr std::size_t slots = 64;
+  static constexpr std::size_t most_bytes = 8 << 20;  // in texts read and not yet taken
+  static constexpr std::size_t kept_capacity = 64 << 10;
 
   const std::vector<std::string>& paths;
   const std::size_t limit;
-  std::mutex mutex;
-  std::condition_variable ready, room;
-  std::deque<std::string> texts;
-  std::size_t bytes = 0;
-  std::size_t taken = 0;  // files handed out
-  bool stop = false, reader_waits = false, taker_waits = false;
+  std::array<std::string, slots> texts;
+  std::atomic<std::size_t> produced{0}, consumed{0}, bytes{0};
+  std::atomic<bool> stop{false}, reader_sleeps{false}, taker_sleeps{false};
+  std::size_t taken = 0;  // the taker's own count
+  std::mutex mutex;       // for sleeping and waking only
+  std::condition_variable woken;
   std::thread reader;
 
   Shared(const std::vector<std::string>& p, std::size_t l) : paths(p), limit(l) {}
 
-  bool full() const { return texts.size() >= most_files || bytes >= most_bytes; }
-  // The reader waits until the queue is well down, not woken for every file taken.
-  bool low() const { return texts.size() <= most_files / 4 && bytes <= most_bytes / 4; }
+  bool room(std::size_t i) const { return i - consumed < slots && bytes < most_bytes; }
+  bool low(std::size_t i) const { return i - consumed <= slots / 4 && bytes <= most_bytes / 4; }
+
+  // The flag is raised before the condition is looked at, and the other side lowers what it
+  // changes before it looks at the flag: one of the two sees the other.
+  template <class Ready>
+  void sleep_until(std::atomic<bool>& flag, Ready ready) {
+    std::unique_lock lock(mutex);
+    flag = true;
+    woken.wait(lock, ready);
+    flag = false;
+  }
+
+  void wake() {
+    { const std::lock_guard lock(mutex); }
+    woken.notify_all();
+  }
 
   void read_all() {
-    for (const std::string& path : paths) {
-      {
-        std::unique_lock lock(mutex);
-        if (full()) {
-          reader_waits = true;
-          room.wait(lock, [&] { return stop || low(); });
-          reader_waits = false;
-        }
-        if (stop) return;
-      }
-      std::string text;
-      read_small_file(path.c_str(), limit, text);
-      const std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (!room(i)) sleep_until(reader_sleeps, [&] { return stop || low(i); });
+      if (stop) return;
+      std::string& text = texts[i % slots];
+      if (text.capacity() > kept_capacity) std::string().swap(text);
+      read_small_file(paths[i].c_str(), limit, text);
       bytes += text.size();
-      texts.push_back(std::move(text));
-      if (taker_waits) ready.notify_one();
+      produced = i + 1;
+      if (taker_sleeps) wake();
     }
+  }
+
+  std::string take() {
+    const std::size_t i = taken++;
+    if (produced <= i) sleep_until(taker_sleeps, [&] { return produced > i; });
+    const std::string& slot = texts[i % slots];
+    std::string text = slot;
+    bytes -= slot.size();
+    consumed = i + 1;
+    if (reader_sleeps && low(produced)) wake();
+    return text;
   }
 };
 
@@ -257,11 +281,8 @@ ReadAhead::ReadAhead(const std::vector<std::string>& paths, std::size_t limit)
 
 ReadAhead::~ReadAhead() {
   if (!shared_->reader.joinable()) return;
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->stop = true;
-  }
-  shared_->room.notify_one();
+  shared_->stop = true;
+  shared_->wake();
   shared_->reader.join();
 }
 
@@ -269,21 +290,8 @@ std::string ReadAhead::next() {
   Shared& s = *shared_;
   std::string text;
   if (s.taken == s.paths.size()) return text;
-  if (!s.reader.joinable()) {
-    read_small_file(s.paths[s.taken++].c_str(), s.limit, text);
-    return text;
-  }
-  ++s.taken;
-  std::unique_lock lock(s.mutex);
-  if (s.texts.empty()) {
-    s.taker_waits = true;
-    s.ready.wait(lock, [&] { return !s.texts.empty(); });
-    s.taker_waits = false;
-  }
-  text = std::move(s.texts.front());
-  s.texts.pop_front();
-  s.bytes -= text.size();
-  if (s.reader_waits && s.low()) s.room.notify_one();
+  if (s.reader.joinable()) return s.take();
+  read_small_file(s.paths[s.taken++].c_str(), s.limit, text);
   return text;
 }
 
