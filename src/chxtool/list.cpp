@@ -17,6 +17,7 @@
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
 #include "pgn/pgn.h"
+#include "platform/files.h"
 
 namespace boardvue::chxtool {
 
@@ -160,10 +161,12 @@ std::string title_of(const Replay& r) {
   return b == std::string::npos ? "" : text.substr(b, e - b + 1);
 }
 
-bool list_game_file(const std::string& name, Printer& printer) {
+// `text` is the file as read ahead.
+bool list_game_file(const std::string& name, std::string text, Printer& printer) {
   ReplayOptions options;
   options.file_lines = FileLines::later;
   options.boards = false;
+  options.read = &text;
   Replay r = replay_game_file(name, options);
   Row row;
   row.file = name;
@@ -251,11 +254,18 @@ bool list_one(const std::string& name, Printer& printer) {
     std::vector<std::string> files;
     if (!folder_files(name, files)) return false;
     bool all_ok = true;
-    for (const std::string& file : files) all_ok = list_game_file(file, printer) && all_ok;
+    platform::ReadAhead texts(files, whole_file_limit);
+    for (const std::string& file : files) {
+      all_ok = list_game_file(file, texts.next(), printer) && all_ok;
+    }
     return all_ok;
   }
-  if (name == "-" || has_extension(name, ".pgn")) return list_pgn_file(name, printer);
-  return list_game_file(name, printer);
+  return list_pgn_file(name, printer);
+}
+
+bool is_game_file(const std::string& name) {
+  std::error_code error;
+  return !fs::is_directory(name, error) && name != "-" && !has_extension(name, ".pgn");
 }
 
 }  // namespace
@@ -273,7 +283,20 @@ int run_list(const Arguments& args) {
   bool all_ok = true;
   {
     Printer printer(form);
-    for (const std::string& name : args.files) all_ok = list_one(name, printer) && all_ok;
+    // The game files named are read ahead; folders and PGN files are taken as they come.
+    std::vector<std::string> game_files;
+    std::vector<bool> is_game;
+    for (const std::string& name : args.files) {
+      is_game.push_back(is_game_file(name));
+      if (is_game.back()) game_files.push_back(name);
+    }
+    platform::ReadAhead texts(game_files, whole_file_limit);
+    for (std::size_t i = 0; i < args.files.size(); ++i) {
+      const std::string& name = args.files[i];
+      const bool ok =
+          is_game[i] ? list_game_file(name, texts.next(), printer) : list_one(name, printer);
+      all_ok = ok && all_ok;
+    }
   }
   return all_ok ? exit_ok : exit_failed;
 }
