@@ -263,9 +263,8 @@ bool list_one(const std::string& name, Printer& printer) {
   return list_pgn_file(name, printer);
 }
 
-bool is_game_file(const std::string& name) {
-  std::error_code error;
-  return !fs::is_directory(name, error) && name != "-" && !has_extension(name, ".pgn");
+bool is_pgn_name(const std::string& name) {
+  return name == "-" || has_extension(name, ".pgn");
 }
 
 }  // namespace
@@ -283,18 +282,18 @@ int run_list(const Arguments& args) {
   bool all_ok = true;
   {
     Printer printer(form);
-    // The game files named are read ahead; folders and PGN files are taken as they come.
-    std::vector<std::string> game_files;
-    std::vector<bool> is_game;
+    // The other names are read ahead, which also tells the folders among them; a PGN file
+    // (or a folder of such a name) is taken as it comes.
+    std::vector<std::string> others;
     for (const std::string& name : args.files) {
-      is_game.push_back(is_game_file(name));
-      if (is_game.back()) game_files.push_back(name);
+      if (!is_pgn_name(name)) others.push_back(name);
     }
-    platform::ReadAhead texts(game_files, whole_file_limit);
-    for (std::size_t i = 0; i < args.files.size(); ++i) {
-      const std::string& name = args.files[i];
-      const bool ok =
-          is_game[i] ? list_game_file(name, texts.next(), printer) : list_one(name, printer);
+    platform::ReadAhead texts(others, whole_file_limit);
+    for (const std::string& name : args.files) {
+      bool folder = false;
+      std::string text = is_pgn_name(name) ? "" : texts.next(&folder);
+      const bool ok = is_pgn_name(name) || folder ? list_one(name, printer)
+                                                  : list_game_file(name, std::move(text), printer);
       all_ok = ok && all_ok;
     }
   }

@@ -28,9 +28,11 @@ class Stages {
   // Starts the second stage; without a thread for it, each job is finished as it is handed over.
   void start(std::function<void(Job&)> finish) {
     finish_ = std::move(finish);
-    // The second stage takes no signal: one held off by the first must wait for it.
+    // The second stage takes no signal sent to the process (one the first holds off must wait
+    // for it), only the SIGPIPE of its own writes, which ends the run as it would have.
     sigset_t all, before;
     sigfillset(&all);
+    sigdelset(&all, SIGPIPE);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     try {
       worker_ = std::thread([this] { work(); });

@@ -203,6 +203,15 @@ bool read_small_file(const char* path, std::size_t limit, std::string& text) {
 // pass a text; one that finds nothing to do sleeps, and is woken only once there is plenty,
 // so that a reader far ahead is not woken for every file taken. The texts are copied out:
 // the reader's buffers are its own, and no memory passes between the threads' heaps.
+namespace {
+
+bool is_folder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 struct ReadAhead::Shared {
   static constexpr std::size_t slots = 64;
   static constexpr std::size_t most_bytes = 8 << 20;  // in texts read and not yet taken
@@ -211,6 +220,7 @@ struct ReadAhead::Shared {
   const std::vector<std::string>& paths;
   const std::size_t limit;
   std::array<std::string, slots> texts;
+  std::array<bool, slots> folders{};
   std::atomic<std::size_t> produced{0}, consumed{0}, bytes{0};
   std::atomic<bool> stop{false}, reader_sleeps{false}, taker_sleeps{false};
   std::size_t taken = 0;  // the taker's own count
@@ -244,18 +254,19 @@ struct ReadAhead::Shared {
       if (stop) return;
       std::string& text = texts[i % slots];
       if (text.capacity() > kept_capacity) std::string().swap(text);
-      read_small_file(paths[i].c_str(), limit, text);
+      folders[i % slots] = !read_small_file(paths[i].c_str(), limit, text) && is_folder(paths[i]);
       bytes += text.size();
       produced = i + 1;
       if (taker_sleeps) wake();
     }
   }
 
-  std::string take() {
+  std::string take(bool* folder) {
     const std::size_t i = taken++;
     if (produced <= i) sleep_until(taker_sleeps, [&] { return produced > i; });
     const std::string& slot = texts[i % slots];
     std::string text = slot;
+    if (folder != nullptr) *folder = folders[i % slots];
     bytes -= slot.size();
     consumed = i + 1;
     if (reader_sleeps && low(produced)) wake();
@@ -286,12 +297,15 @@ ReadAhead::~ReadAhead() {
   shared_->reader.join();
 }
 
-std::string ReadAhead::next() {
+std::string ReadAhead::next(bool* folder) {
   Shared& s = *shared_;
   std::string text;
+  if (folder != nullptr) *folder = false;
   if (s.taken == s.paths.size()) return text;
-  if (s.reader.joinable()) return s.take();
-  read_small_file(s.paths[s.taken++].c_str(), s.limit, text);
+  if (s.reader.joinable()) return s.take(folder);
+  const std::string& path = s.paths[s.taken++];
+  const bool read = read_small_file(path.c_str(), s.limit, text);
+  if (folder != nullptr) *folder = !read && is_folder(path);
   return text;
 }
 

@@ -68,8 +68,9 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead();
 
-  // The next file of the list, in order: its text, or empty where read_small_file fails.
-  std::string next();
+  // The next file of the list, in order: its text, or empty where read_small_file fails;
+  // `folder`, when given, says whether the path names a folder (a symlink followed).
+  std::string next(bool* folder = nullptr);
 
  private:
   struct Shared;
