@@ -4,16 +4,15 @@
 // back and wait for it; the thread that hands over runs it between two of its own replays.
 #pragma once
 
-#include <signal.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/side_thread.h"
 
 namespace boardvue::chxtool {
 
@@ -28,17 +27,7 @@ class Stages {
   // Starts the second stage; without a thread for it, each job is finished as it is handed over.
   void start(std::function<void(Job&)> finish) {
     finish_ = std::move(finish);
-    // The second stage takes no signal sent to the process (one the first holds off must wait
-    // for it), only the SIGPIPE of its own writes, which ends the run as it would have.
-    sigset_t all, before;
-    sigfillset(&all);
-    sigdelset(&all, SIGPIPE);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
-      worker_ = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    platform::start_side_thread(worker_, [this] { work(); });
   }
 
   // Queues the job, waiting while the queue is full; runs what the second stage hands back.

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/side_thread.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -18,7 +20,6 @@
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -277,17 +278,8 @@ struct ReadAhead::Shared {
 ReadAhead::ReadAhead(const std::vector<std::string>& paths, std::size_t limit)
     : shared_(std::make_unique<Shared>(paths, limit)) {
   if (paths.size() < 2) return;  // nothing to overlap
-  // The reader takes no signal: a termination signal held off by a ReplacingFile must wait
-  // for the thread that holds it.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  try {
-    shared_->reader = std::thread([s = shared_.get()] { s->read_all(); });
-  } catch (const std::system_error&) {
-    // No thread: each file is read when it is asked for.
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Without a thread, each file is read when it is asked for.
+  start_side_thread(shared_->reader, [s = shared_.get()] { s->read_all(); });
 }
 
 ReadAhead::~ReadAhead() {
