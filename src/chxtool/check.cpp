@@ -4,7 +4,9 @@
 #include "chess/legality.h"
 #include "chxtool/commands.h"
 #include "chxtool/replay.h"
+#include "chxtool/stages.h"
 #include "display/gfx.h"
+#include "platform/files.h"
 
 namespace boardvue::chxtool {
 
@@ -82,12 +84,23 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
   }
 }
 
-// One line for the file, after its warnings; false when it does not replay to its end.
-bool check_file(const std::string& name) {
+// A file as the check replays it first, without the boards; `text` is the file as read ahead.
+Replay first_replay(const std::string& name, std::string text) {
   ReplayOptions options;
   options.file_lines = FileLines::later;
   options.boards = false;
-  Replay r = replay_game_file(name, options);
+  options.read = &text;
+  return replay_game_file(name, options);
+}
+
+struct Checked {
+  const std::string* name = nullptr;
+  Replay replay;
+};
+
+// One line for the file, after its warnings; false when it does not replay to its end. A game
+// with a move to warn of is replayed again with the boards, by the stage that replays.
+bool report(const std::string& name, Replay& r, Stages<Checked>& stages) {
   if (r.status == Replay::Status::missing) {
     std::cout << name << ": error: cannot read the file\n";
     return false;
@@ -96,9 +109,11 @@ bool check_file(const std::string& name) {
     std::cout << name << ": warning: " << lost << "\n";
   }
   if (!replays_legally(r)) {
-    options.boards = true;
+    ReplayOptions options;
+    options.file_lines = FileLines::later;
     if (!r.text.empty()) options.text = &r.text;
-    Replay with_boards = replay_game_file(name, options);
+    Replay with_boards;
+    stages.run_by_first([&] { with_boards = replay_game_file(name, options); });
     warn_illegal_moves(name, with_boards);
   }
   if (r.status == Replay::Status::ok) {
@@ -120,7 +135,14 @@ int run_check(const Arguments& args) {
     return exit_usage;
   }
   Tally tally("file", "ok", "failed");
-  for (const std::string& name : args.files) tally.count(check_file(name));
+  {
+    Stages<Checked> stages;
+    stages.start([&](Checked& c) { tally.count(report(*c.name, c.replay, stages)); });
+    platform::ReadAhead files(args.files, whole_file_limit);
+    for (const std::string& name : args.files) {
+      stages.hand_over({&name, first_replay(name, files.next())});
+    }
+  }
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;
 }

@@ -14,6 +14,7 @@
 #include "chxtool/commands.h"
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
+#include "chxtool/stages.h"
 #include "display/gfx.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
@@ -301,13 +302,18 @@ class Exporter {
 
 namespace {
 
-// One game file as PGN, to standard output or into the folder; false when it was not written
-// whole, the reason on standard error.
-bool export_file(const std::string& file, bool last, const Arguments& args,
-                 std::optional<OutputFolder>& folder) {
+// A game file replayed for its export; `text` is the file as read ahead, or nullptr.
+Replay export_replay(const std::string& file, std::string* text) {
   ReplayOptions options;
   options.boards = false;  // the export carries its own position from move to move
-  const Replay r = replay_game_file(file, options);
+  options.read = text;
+  return replay_game_file(file, options);
+}
+
+// The replayed game file as PGN, to standard output or into the folder; false when it was
+// not written whole, the reason on standard error.
+bool write_export(const std::string& file, const Replay& r, bool last, const Arguments& args,
+                  std::optional<OutputFolder>& folder) {
   if (report_load_failure(file, r)) return false;
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
     std::cerr << file << ": warning: " << lost << "\n";
@@ -339,6 +345,11 @@ bool export_file(const std::string& file, bool last, const Arguments& args,
   return problem.empty();
 }
 
+struct Exported {
+  const std::string* file = nullptr;
+  Replay replay;
+};
+
 }  // namespace
 
 std::string export_pgn(const Replay& r, std::string& problem,
@@ -361,8 +372,22 @@ int run_export(const Arguments& args) {
     }
   }
   Tally tally("file", "exported", "not exported whole");
-  for (const std::string& file : args.files) {
-    tally.count(export_file(file, &file == &args.files.back(), args, folder));
+  const auto is_last = [&](const std::string& file) { return &file == &args.files.back(); };
+  if (folder) {
+    // Files written into a folder may be among those named later: each is taken in turn.
+    for (const std::string& file : args.files) {
+      tally.count(write_export(file, export_replay(file, nullptr), is_last(file), args, folder));
+    }
+  } else {
+    Stages<Exported> stages;
+    stages.start([&](Exported& e) {
+      tally.count(write_export(*e.file, e.replay, is_last(*e.file), args, folder));
+    });
+    platform::ReadAhead files(args.files, whole_file_limit);
+    for (const std::string& file : args.files) {
+      std::string text = files.next();
+      stages.hand_over({&file, export_replay(file, &text)});
+    }
   }
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;

@@ -18,6 +18,7 @@
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
 #include "pgn/pgn.h"
+#include "platform/files.h"
 
 namespace boardvue::chxtool {
 
@@ -126,8 +127,9 @@ std::string title_of(const Replay& r) {
   return b == std::string::npos ? "" : text.substr(b, e - b + 1);
 }
 
-bool list_game_file(const std::string& name, Printer& printer) {
-  const Row row = game_file_row(name);
+// `text` is the file as read ahead.
+bool list_game_file(const std::string& name, std::string text, Printer& printer) {
+  const Row row = game_file_row(name, &text);
   printer.add(row);
   return row.ok;
 }
@@ -181,11 +183,17 @@ bool list_one(const std::string& name, Printer& printer) {
     std::vector<std::string> files;
     if (!folder_files("list", name, files)) return false;
     bool all_ok = true;
-    for (const std::string& file : files) all_ok = list_game_file(file, printer) && all_ok;
+    platform::ReadAhead texts(files, whole_file_limit);
+    for (const std::string& file : files) {
+      all_ok = list_game_file(file, texts.next(), printer) && all_ok;
+    }
     return all_ok;
   }
-  if (name == "-" || has_extension(name, ".pgn")) return list_pgn_file(name, printer);
-  return list_game_file(name, printer);
+  return list_pgn_file(name, printer);
+}
+
+bool is_pgn_name(const std::string& name) {
+  return name == "-" || has_extension(name, ".pgn");
 }
 
 }  // namespace
@@ -215,10 +223,11 @@ std::string json_string(const std::string& text) {
   return out + "\"";
 }
 
-ListRow game_file_row(const std::string& name) {
+ListRow game_file_row(const std::string& name, std::string* read) {
   ReplayOptions options;
   options.file_lines = FileLines::later;
   options.boards = false;
+  options.read = read;
   Replay r = replay_game_file(name, options);
   ListRow row;
   row.file = name;
@@ -268,7 +277,20 @@ int run_list(const Arguments& args) {
   bool all_ok = true;
   {
     Printer printer(form);
-    for (const std::string& name : args.files) all_ok = list_one(name, printer) && all_ok;
+    // The other names are read ahead, which also tells the folders among them; a PGN file
+    // (or a folder of such a name) is taken as it comes.
+    std::vector<std::string> others;
+    for (const std::string& name : args.files) {
+      if (!is_pgn_name(name)) others.push_back(name);
+    }
+    platform::ReadAhead texts(others, whole_file_limit);
+    for (const std::string& name : args.files) {
+      bool folder = false;
+      std::string text = is_pgn_name(name) ? "" : texts.next(&folder);
+      const bool ok = is_pgn_name(name) || folder ? list_one(name, printer)
+                                                  : list_game_file(name, std::move(text), printer);
+      all_ok = ok && all_ok;
+    }
   }
   return all_ok ? exit_ok : exit_failed;
 }

@@ -18,8 +18,9 @@ struct ListRow {
   std::string reason;  // why a PGN game cannot be written, or a file not read
 };
 
-// Replays the game file (drawing nothing) for its row.
-ListRow game_file_row(const std::string& name);
+// Replays the game file (drawing nothing) for its row; `read`: the file as read ahead
+// (ReplayOptions::read), or null.
+ListRow game_file_row(const std::string& name, std::string* read = nullptr);
 // "ok", or where the replay stops, or why the game cannot be had.
 std::string status_of(const ListRow& row);
 std::string json_string(const std::string& text);

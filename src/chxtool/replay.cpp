@@ -344,13 +344,15 @@ Replay replay_game_file(const std::string& path, int max_half_moves, FileLines f
 }
 
 Replay replay_game_file(const std::string& path, const ReplayOptions& options) {
-  // A game file is small: read once, it serves the loader and the line numbers alike.
-  constexpr std::size_t whole_file_limit = 1 << 20;
   Replay r;
   install_quiet_display();
   if (platform::graphics_on()) gfx_leave_graphics();
   reset_game_state();
-  if (options.text == nullptr) platform::read_small_file(path.c_str(), whole_file_limit, r.text);
+  if (options.read != nullptr) {
+    r.text = std::move(*options.read);
+  } else if (options.text == nullptr) {
+    platform::read_small_file(path.c_str(), whole_file_limit, r.text);
+  }
   const std::string& text = options.text != nullptr ? *options.text : r.text;
   const std::string_view view = text;
   load_name = path.c_str();

@@ -92,7 +92,13 @@ struct ReplayOptions {
   FileLines file_lines = FileLines::read;
   bool boards = true;                 // each move's board, in DecodedMove::board
   const std::string* text = nullptr;  // the file's content, replayed in place of reading it
+  // The file as read already with whole_file_limit (ReadAhead), taken into Replay::text;
+  // empty where it could not be read whole, which leaves the file to the loader.
+  std::string* read = nullptr;
 };
+
+// A game file is small: read whole, it serves the loader and the line numbers alike.
+inline constexpr std::size_t whole_file_limit = 1 << 20;
 
 // Replays to the end, or until `max_half_moves` moves other than null moves are played; the
 // replay screen is left in the framebuffer.

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace boardvue::platform {
 
@@ -54,6 +56,26 @@ class TextReader {
 // The whole of a regular file of at most `limit` bytes at a path as it is, opened as
 // TextReader opens it; false, leaving `text` empty, when it cannot be read or is larger.
 bool read_small_file(const char* path, std::size_t limit, std::string& text);
+
+// A list of files read whole, as read_small_file reads them, on a thread of their own while
+// the caller works on the ones before: a run over many small files spends most of its system
+// calls there. What is read ahead and not yet taken stays within a bound, whatever the files.
+class ReadAhead {
+ public:
+  // `paths` must outlive the reading.
+  ReadAhead(const std::vector<std::string>& paths, std::size_t limit);
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead();
+
+  // The next file of the list, in order: its text, or empty where read_small_file fails;
+  // `folder`, when given, says whether the path names a folder (a symlink followed).
+  std::string next(bool* folder = nullptr);
+
+ private:
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
+};
 
 // A file written whole or not at all. What is written goes to a temporary file in the
 // target's folder (".~NAME.XXXXXX": no listing or pattern of ours matches it), with the mode

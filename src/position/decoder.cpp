@@ -81,17 +81,13 @@ bool slot_chosen() {
 }
 
 int file_of(char c) {
-  for (int f = 0; f < 8; ++f) {
-    if (c == "ABCDEFGH"[f] || c == "abcdefgh"[f]) return f;
-  }
+  if (c >= 'A' && c <= 'H') return c - 'A';
+  if (c >= 'a' && c <= 'h') return c - 'a';
   return -1;
 }
 
 int rank_of(char c) {
-  for (int r = 0; r < 8; ++r) {
-    if (c == "12345678"[r]) return r;
-  }
-  return -1;
+  return c >= '1' && c <= '8' ? c - '1' : -1;
 }
 
 // The word of the side to move, blank-padded, with an en passant mark cut off.

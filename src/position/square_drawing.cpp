@@ -15,6 +15,11 @@ void draw_piece_at(std::int16_t square) {
 
 // The black underlay shows through the speckle's clear bits, as on the board drawn whole.
 void draw_square(std::int16_t left, std::int16_t top, std::int16_t shade) {
+  if (!gfx_drawing()) {  // the colour and fill mask the drawing leaves, without it
+    gfx_set_colour(shade);
+    gfx_set_fill_mask(speckle_mask);
+    return;
+  }
   const auto right = static_cast<std::int16_t>(left + 50);
   const auto bottom = static_cast<std::int16_t>(top + 50);
   gfx_set_colour(0);

@@ -1,6 +1,7 @@
 #include "replay/replay_start.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 
 #include "display/gfx.h"
 #include "gamefile/loader.h"
@@ -43,8 +44,11 @@ void leave_graphics() {
 
 void start_replay() {
   enter_graphics();
-  std::snprintf(replay_caption, sizeof replay_caption, "%.*s%s%s", longest_caption_name, load_name,
-                dash, replay_keys);
+  // The name cut to its first bytes, then the keys: a copy, for the many replays of a tool.
+  const char* name = load_name != nullptr ? load_name : "";
+  char* end = std::copy_n(name, strnlen(name, longest_caption_name), replay_caption);
+  end = std::copy_n(dash, sizeof dash - 1, end);
+  *std::copy_n(replay_keys, sizeof replay_keys - 1, end) = '\0';
   show_caption();
   platform::display().set_board_layout(board_layout());
   draw_screen();

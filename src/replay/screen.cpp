@@ -157,6 +157,12 @@ void show_side_to_move() {
 
 // Keeps the fill mask draw_screen left (the speckle), so the plate is speckled too.
 void draw_emblem() {
+  if (!gfx_drawing()) {  // the colour, pen and line style the drawing leaves, without it
+    gfx_set_colour(0);
+    gfx_move(610, static_cast<std::int16_t>(463 + emblem_rows - 1));
+    gfx_set_line_style(0xFFFF);
+    return;
+  }
   gfx_set_colour(0);
   gfx_fill_rect(575, 460, 635, 475);
   gfx_set_colour(14);

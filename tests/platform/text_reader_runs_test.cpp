@@ -77,5 +77,48 @@ TEST(TextReaderRuns, ASmallFileIsReadWholeUpToTheLimit) {
   }
 }
 
+// More files than are read ahead at once, so that the reader waits for room and resumes; a
+// file that read_small_file refuses comes back empty in its place, a folder said to be one;
+// asking past the list ends.
+TEST(TextReaderRuns, FilesReadAheadComeInTheirOrder) {
+  ScratchDir dir;
+  std::vector<std::string> paths, expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string content = "game " + std::to_string(i) + "\n";
+    if (i % 7 == 3) content = "";                    // an empty file
+    if (i == 150) content = std::string(5000, 'x');  // over the limit below
+    paths.push_back(dir.write("g" + std::to_string(i) + ".chx", content).string());
+    expected.push_back(i == 150 ? "" : content);
+  }
+  paths.push_back((dir.path() / "missing.chx").string());
+  expected.emplace_back();
+  paths.push_back(dir.path().string());
+  expected.emplace_back();
+  std::vector<std::string> got;
+  std::vector<bool> folders;
+  {
+    ReadAhead ahead(paths, 4096);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      bool folder = true;
+      got.push_back(ahead.next(&folder));
+      folders.push_back(folder);
+    }
+    EXPECT_EQ(ahead.next(), "");
+  }
+  EXPECT_EQ(got, expected);
+  std::vector<bool> only_the_last(paths.size(), false);
+  only_the_last.back() = true;
+  EXPECT_EQ(folders, only_the_last);
+  const std::vector<std::string> one = {paths[1]};  // read when asked for, without a thread
+  ReadAhead single(one, 4096);
+  bool folder = true;
+  EXPECT_EQ(single.next(&folder), expected[1]);
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(single.next(), "");
+  // Left before the end, it stops its reader.
+  ReadAhead abandoned(paths, 4096);
+  EXPECT_EQ(abandoned.next(), expected[0]);
+}
+
 }  // namespace
 }  // namespace boardvue::platform
