@@ -1,13 +1,9 @@
 #include "chxtool/html_page.h"
 
 #include <png.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +12,7 @@
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "position/decoder.h"
+#include "replay/saved_state.h"
 #include "replay/stepping.h"
 
 namespace boardvue::chxtool {
@@ -109,60 +106,21 @@ long long area(const std::vector<Rect>& rects) {
   return sum;
 }
 
-// The screen a take-back from here would show. The take-back changes the replay's
-// program-wide state for good, and the replay goes on forward: it is taken in a copy of the
-// process, which hands back only the screen and the panel's top line through shared memory.
+// The screen a take-back from here would show, and the panel's top line then. The take-back
+// changes the replay's program-wide state, and the replay goes on forward from here: the
+// state is saved before and restored after.
 class TakeBack {
  public:
-  TakeBack() {
-    void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared != MAP_FAILED) shared_ = static_cast<std::uint8_t*>(shared);
-  }
-  ~TakeBack() {
-    if (shared_ != nullptr) ::munmap(shared_, size);
-  }
-  TakeBack(const TakeBack&) = delete;
-  TakeBack& operator=(const TakeBack&) = delete;
-
-  bool take(Frame& frame, int& top, std::string& why) {
-    if (shared_ == nullptr) return fail(why, "no shared memory");
-    const pid_t child = ::fork();
-    if (child < 0) return fail(why, "cannot start a process");
-    if (child == 0) {
-      step_back();
-      const std::int16_t first = panel_first_line;
-      std::memcpy(shared_, &first, sizeof first);
-      const platform::Framebuffer& fb = platform::framebuffer();
-      for (int y = 0; y < screen_height; ++y) {
-        std::memcpy(shared_ + header + static_cast<std::size_t>(y) * screen_width, fb.row(y),
-                    screen_width);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-      if (errno != EINTR) return fail(why, "lost the process");
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail(why, "the process failed");
-    std::int16_t first = 0;
-    std::memcpy(&first, shared_, sizeof first);
-    top = first;
-    frame.assign(shared_ + header, shared_ + size);
-    return true;
+  void take(Frame& frame, int& top) {
+    saved_.save();
+    step_back();
+    top = panel_first_line;
+    frame = take_frame(1);
+    saved_.restore();
   }
 
  private:
-  static constexpr std::size_t header = 16;
-  static constexpr std::size_t size =
-      header + static_cast<std::size_t>(screen_width) * screen_height;
-
-  bool fail(std::string& why, const char* what) {
-    why = std::string("a step back: ") + what + (errno != 0 ? ": " : "") +
-          (errno != 0 ? std::strerror(errno) : "");
-    return false;
-  }
-
-  std::uint8_t* shared_ = nullptr;
+  SavedReplay saved_;
 };
 
 // The move panel, text rows 4 to 22 of columns 57 to 77: a step that scrolls it moves its
@@ -442,7 +400,7 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
     frames.line.push_back(line);
     frames.top.push_back(panel_first_line);
     int back_top = 0;
-    if (!take_back.take(back, back_top, why)) return false;
+    take_back.take(back, back_top);
     add_frame(atlas, back, {&before, &now}, frames.back);
     frames.back_top.push_back(back_top);
     before = std::move(now);
