@@ -188,6 +188,7 @@ long long panel_difference(const Frame& base, const Frame& target, int shift) {
     const bool inside = from >= panel.y && from < panel.y + panel.h;
     const std::size_t at = static_cast<std::size_t>(y) * screen_width + panel.x;
     const std::size_t source = static_cast<std::size_t>(inside ? from : y) * screen_width + panel.x;
+    if (std::memcmp(&base[source], &target[at], panel.w) == 0) continue;
     for (int x = 0; x < panel.w; ++x) n += base[source + x] != target[at + x];
   }
   return n;
