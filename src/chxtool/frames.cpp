@@ -36,6 +36,15 @@ std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to
   return best;
 }
 
+constexpr int word = 8;
+
+bool same_word(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, a, word);
+  std::memcpy(&y, b, word);
+  return x == y;
+}
+
 void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
              std::vector<Rect>& out) {
   constexpr int min_gap = 24;
@@ -43,12 +52,14 @@ void changed(const Frame& before, const Frame& after, int width, Rect area, int 
   std::vector<char> row(static_cast<std::size_t>(area.h), 0);
   for (int y = 0; y < area.h; ++y) {
     const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
-    // Most rows of a step are as they were: compared whole first, they cost little.
+    // Most rows of a step are as they were, and most words of a row that is not: compared
+    // whole first, they cost little.
     if (std::memcmp(&before[at], &after[at], static_cast<std::size_t>(area.w)) == 0) continue;
-    for (int x = 0; x < area.w; ++x) {
-      if (before[at + x] == after[at + x]) continue;
-      column[x] = 1;
-      row[y] = 1;
+    row[y] = 1;
+    for (int x = 0; x < area.w; x += word) {
+      const int n = std::min(word, area.w - x);
+      if (n == word && same_word(&before[at + x], &after[at + x])) continue;
+      for (int k = x; k < x + n; ++k) column[k] |= before[at + k] != after[at + k] ? 1 : 0;
     }
   }
   const auto first = [](const std::vector<char>& f) {
@@ -81,16 +92,13 @@ Frame take_frame(int scale) {
   using platform::screen_height;
   using platform::screen_width;
   const platform::Framebuffer& fb = platform::framebuffer();
+  if (scale == 1) return Frame(fb.row(0), fb.row(0) + screen_width * screen_height);
   const int w = screen_width * scale;
   Frame frame(static_cast<std::size_t>(w) * screen_height * scale);
   for (int y = 0; y < screen_height * scale; ++y) {
     const std::uint8_t* row = fb.row(y / scale);
     std::uint8_t* out = &frame[static_cast<std::size_t>(y) * w];
-    if (scale == 1) {
-      std::memcpy(out, row, screen_width);
-    } else {
-      for (int x = 0; x < w; ++x) out[x] = row[x / scale];
-    }
+    for (int x = 0; x < w; ++x) out[x] = row[x / scale];
   }
   return frame;
 }

@@ -1,13 +1,9 @@
 #include "chxtool/html_page.h"
 
 #include <png.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +12,7 @@
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "position/decoder.h"
+#include "replay/saved_state.h"
 #include "replay/stepping.h"
 
 namespace boardvue::chxtool {
@@ -44,8 +41,8 @@ std::string encode_png(const std::vector<std::uint8_t>& pixels, int width, int h
     return "";
   }
   png_set_write_fn(png, &out, append_to, nullptr);
-  // 9 takes twice as long for 2% less.
-  png_set_compression_level(png, 8);
+  // Past 6 deflate takes much longer for a few per cent less.
+  png_set_compression_level(png, 6);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::array<png_color, transparent + 1> colours{};
@@ -68,39 +65,77 @@ std::string encode_png(const std::vector<std::uint8_t>& pixels, int width, int h
 }
 
 // The rectangles of all frames side by side in rows of one picture, as wide as the screen:
-// one PNG decoded once, and deflate sees the pieces that repeat from step to step.
+// one PNG decoded once. Packed tallest first, the rows waste little, and pieces of a size
+// (a square with its piece, a panel row) lie together, where deflate finds what repeats.
 class Atlas {
  public:
-  // Copies `r` of `frame`, its pixels that `base` has already transparent; appends x, y, w, h
-  // and its place in the atlas to `out`.
+  // Keeps `r` of `frame`, its pixels that `base` has already transparent; appends x, y, w, h
+  // and the piece's number to `out`, which place() turns into its place in the atlas.
   void add(const Frame& frame, const Frame* base, const Rect& r, std::vector<int>& out) {
-    if (x_ + r.w > screen_width) {
-      shelf_y_ += shelf_h_;
-      x_ = 0;
-      shelf_h_ = 0;
-    }
-    shelf_h_ = std::max(shelf_h_, r.h);
-    const std::size_t rows = static_cast<std::size_t>(shelf_y_ + shelf_h_);
-    if (pixels_.size() < rows * screen_width) pixels_.resize(rows * screen_width, transparent);
+    out.insert(out.end(), {r.x, r.y, r.w, r.h, static_cast<int>(pieces_.size()), 0});
+    pieces_.push_back({r.w, r.h, bytes_.size()});
     for (int y = 0; y < r.h; ++y) {
       const std::size_t from = static_cast<std::size_t>(r.y + y) * screen_width + r.x;
-      std::uint8_t* to = &pixels_[static_cast<std::size_t>(shelf_y_ + y) * screen_width + x_];
       for (int x = 0; x < r.w; ++x) {
         const std::uint8_t now = frame[from + x];
-        to[x] = base != nullptr && (*base)[from + x] == now ? transparent : now;
+        bytes_.push_back(base != nullptr && (*base)[from + x] == now ? transparent : now);
       }
     }
-    out.insert(out.end(), {r.x, r.y, r.w, r.h, x_, shelf_y_});
-    x_ += r.w;
+  }
+
+  // Packs the pieces and gives each frame's rectangles their places.
+  void place(std::vector<std::vector<int>>& forward, std::vector<std::vector<int>>& back) {
+    std::vector<std::size_t> order(pieces_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      const Piece &p = pieces_[a], &q = pieces_[b];
+      return p.h != q.h ? p.h > q.h : p.w > q.w;
+    });
+    int x = 0, y = 0, shelf = 0;
+    for (const std::size_t i : order) {
+      Piece& p = pieces_[i];
+      if (x + p.w > screen_width) {
+        y += shelf;
+        x = 0;
+        shelf = 0;
+      }
+      shelf = std::max(shelf, p.h);
+      p.x = x;
+      p.y = y;
+      x += p.w;
+    }
+    height_ = y + shelf;
+    for (auto* lists : {&forward, &back}) {
+      for (std::vector<int>& frame : *lists) {
+        for (std::size_t i = 2; i + 5 < frame.size(); i += 6) {
+          const Piece& p = pieces_[static_cast<std::size_t>(frame[i + 4])];
+          frame[i + 4] = p.x;
+          frame[i + 5] = p.y;
+        }
+      }
+    }
   }
 
   std::string png() const {
-    return encode_png(pixels_, screen_width, static_cast<int>(pixels_.size() / screen_width));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(height_) * screen_width, transparent);
+    for (const Piece& p : pieces_) {
+      for (int y = 0; y < p.h; ++y) {
+        std::memcpy(&pixels[static_cast<std::size_t>(p.y + y) * screen_width + p.x],
+                    &bytes_[p.at + static_cast<std::size_t>(y) * p.w], p.w);
+      }
+    }
+    return encode_png(pixels, screen_width, height_);
   }
 
  private:
-  std::vector<std::uint8_t> pixels_;
-  int x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  struct Piece {
+    int w, h;
+    std::size_t at;  // in bytes_
+    int x = 0, y = 0;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<std::uint8_t> bytes_;
+  int height_ = 0;
 };
 
 long long area(const std::vector<Rect>& rects) {
@@ -109,60 +144,21 @@ long long area(const std::vector<Rect>& rects) {
   return sum;
 }
 
-// The screen a take-back from here would show. The take-back changes the replay's
-// program-wide state for good, and the replay goes on forward: it is taken in a copy of the
-// process, which hands back only the screen and the panel's top line through shared memory.
+// The screen a take-back from here would show, and the panel's top line then. The take-back
+// changes the replay's program-wide state, and the replay goes on forward from here: the
+// state is saved before and restored after.
 class TakeBack {
  public:
-  TakeBack() {
-    void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared != MAP_FAILED) shared_ = static_cast<std::uint8_t*>(shared);
-  }
-  ~TakeBack() {
-    if (shared_ != nullptr) ::munmap(shared_, size);
-  }
-  TakeBack(const TakeBack&) = delete;
-  TakeBack& operator=(const TakeBack&) = delete;
-
-  bool take(Frame& frame, int& top, std::string& why) {
-    if (shared_ == nullptr) return fail(why, "no shared memory");
-    const pid_t child = ::fork();
-    if (child < 0) return fail(why, "cannot start a process");
-    if (child == 0) {
-      step_back();
-      const std::int16_t first = panel_first_line;
-      std::memcpy(shared_, &first, sizeof first);
-      const platform::Framebuffer& fb = platform::framebuffer();
-      for (int y = 0; y < screen_height; ++y) {
-        std::memcpy(shared_ + header + static_cast<std::size_t>(y) * screen_width, fb.row(y),
-                    screen_width);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-      if (errno != EINTR) return fail(why, "lost the process");
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail(why, "the process failed");
-    std::int16_t first = 0;
-    std::memcpy(&first, shared_, sizeof first);
-    top = first;
-    frame.assign(shared_ + header, shared_ + size);
-    return true;
+  void take(Frame& frame, int& top) {
+    saved_.save();
+    step_back();
+    top = panel_first_line;
+    frame = take_frame(1);
+    saved_.restore();
   }
 
  private:
-  static constexpr std::size_t header = 16;
-  static constexpr std::size_t size =
-      header + static_cast<std::size_t>(screen_width) * screen_height;
-
-  bool fail(std::string& why, const char* what) {
-    why = std::string("a step back: ") + what + (errno != 0 ? ": " : "") +
-          (errno != 0 ? std::strerror(errno) : "");
-    return false;
-  }
-
-  std::uint8_t* shared_ = nullptr;
+  SavedReplay saved_;
 };
 
 // The move panel, text rows 4 to 22 of columns 57 to 77: a step that scrolls it moves its
@@ -192,6 +188,7 @@ long long panel_difference(const Frame& base, const Frame& target, int shift) {
     const bool inside = from >= panel.y && from < panel.y + panel.h;
     const std::size_t at = static_cast<std::size_t>(y) * screen_width + panel.x;
     const std::size_t source = static_cast<std::size_t>(inside ? from : y) * screen_width + panel.x;
+    if (std::memcmp(&base[source], &target[at], panel.w) == 0) continue;
     for (int x = 0; x < panel.w; ++x) n += base[source + x] != target[at + x];
   }
   return n;
@@ -442,13 +439,14 @@ bool record_page_frames(PageFrames& frames, std::string& why) {
     frames.line.push_back(line);
     frames.top.push_back(panel_first_line);
     int back_top = 0;
-    if (!take_back.take(back, back_top, why)) return false;
+    take_back.take(back, back_top);
     add_frame(atlas, back, {&before, &now}, frames.back);
     frames.back_top.push_back(back_top);
     before = std::move(now);
   }
   frames.steps = steps.step();
   frames.stopped = steps.stopped();
+  atlas.place(frames.forward, frames.back);
   frames.atlas = atlas.png();
   if (frames.atlas.empty()) why = "cannot encode the frames";
   return !frames.atlas.empty();

@@ -25,7 +25,7 @@ struct PageFrames {
 };
 
 // Steps the replay left at its start by start_shown_replay to its end, taking each frame; false
-// when a step back could not be taken (`why` says why).
+// when the frames cannot be encoded (`why` says why).
 bool record_page_frames(PageFrames& frames, std::string& why);
 
 // The page: `title` in its head, the screen at `scale`, the keys under it.

@@ -9,18 +9,7 @@ const FillMask panel_mask = {0xfa, 0xff, 0xe9, 0xff, 0xf4, 0xff, 0xfa, 0xff};
 const FillMask solid_mask = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 namespace {
 
-constexpr FillMask solid = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-
-struct DrawingState {
-  std::uint8_t colour = 15;
-  FillMask mask = solid;
-  std::uint16_t line_style = 0xFFFF;
-  std::int16_t x = 0, y = 0;
-  std::int16_t text_row = 1, text_column = 1;
-  std::uint8_t text_colour = 15, text_background = 0;
-};
-
-DrawingState state;
+GfxState state;
 bool drawing = true;
 
 std::uint8_t palette_index(std::int16_t colour) {
@@ -31,7 +20,7 @@ std::uint8_t palette_index(std::int16_t colour) {
 
 int gfx_enter_graphics() {
   if (!platform::enter_graphics()) return 0;
-  state = DrawingState{};
+  state = GfxState{};
   return 1;
 }
 
@@ -105,6 +94,10 @@ void gfx_set_drawing(bool on) {
 
 bool gfx_drawing() {
   return drawing;
+}
+
+GfxState& gfx_state() {
+  return state;
 }
 
 }  // namespace boardvue

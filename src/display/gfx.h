@@ -14,6 +14,16 @@ extern const FillMask speckle_mask;  // the board's squares and the backdrop
 extern const FillMask panel_mask;    // the bottom band
 extern const FillMask solid_mask;    // every pixel
 
+// The pen, the fill and the text cell the next operations use.
+struct GfxState {
+  std::uint8_t colour = 15;
+  FillMask mask = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  std::uint16_t line_style = 0xFFFF;
+  std::int16_t x = 0, y = 0;
+  std::int16_t text_row = 1, text_column = 1;
+  std::uint8_t text_colour = 15, text_background = 0;
+};
+
 // 0 when the 640x480 16-colour mode cannot be set.
 int gfx_enter_graphics();
 void gfx_leave_graphics();
@@ -33,5 +43,7 @@ void gfx_write_text(const char* text);
 // as before. On at the start.
 void gfx_set_drawing(bool on);
 bool gfx_drawing();
+// The settings in force, for a tool that puts the replay back where it was.
+GfxState& gfx_state();
 
 }  // namespace boardvue

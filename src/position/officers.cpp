@@ -8,12 +8,13 @@
 #include "position/error_codes.h"
 
 namespace boardvue {
+
+std::int16_t destination_rank;
+
 namespace {
 
 constexpr char file_letters[] = "abcdefgh";
 constexpr char rank_digits[] = "12345678";
-
-std::int16_t destination_rank;  // rank index of the knight's destination
 
 std::int16_t side_colour() {
   return side_to_move == 'B' ? black_piece_colour : white_piece_colour;

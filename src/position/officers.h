@@ -5,6 +5,8 @@
 
 namespace boardvue {
 
+extern std::int16_t destination_rank;  // rank index of the knight's destination
+
 void resolve_rook();
 void rook_path_clear(std::int16_t slot, std::int16_t flag);
 void resolve_knight();
