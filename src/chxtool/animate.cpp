@@ -23,61 +23,6 @@ using platform::screen_width;
 
 constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
 
-// The longest run of zeros in flags[from..to]: its start and length.
-std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
-  std::pair<int, int> best{0, 0};
-  for (int i = from, start = from; i <= to; ++i) {
-    if (flags[i] != 0) {
-      start = i + 1;
-    } else if (i - start + 1 > best.second) {
-      best = {start, i - start + 1};
-    }
-  }
-  return best;
-}
-
-// Where `area` differs: the box around the changes and, when a band of unchanged columns
-// or rows lies between changes, the boxes on either side of its widest one.
-struct Changes {
-  Rect box, before_gap, after_gap;  // w == 0: none
-  int gap = 0;                      // the band's width
-};
-
-Changes find_changes(const Frame& before, const Frame& after, int width, Rect area) {
-  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
-  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
-  for (int y = 0; y < area.h; ++y) {
-    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
-    for (int x = 0; x < area.w; ++x) {
-      if (before[at + x] == after[at + x]) continue;
-      column[x] = 1;
-      row[y] = 1;
-    }
-  }
-  const auto first = [](const std::vector<char>& f) {
-    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
-  };
-  const auto last = [](const std::vector<char>& f) {
-    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
-  };
-  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
-  if (x2 < 0) return {};
-  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
-  const auto [cs, cl] = longest_gap(column, x1, x2);
-  const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (std::max(cl, rl) == 0) return {r, {}, {}, 0};
-  if (cl >= rl) {
-    return {r,
-            {r.x, r.y, area.x + cs - r.x, r.h},
-            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
-            cl};
-  }
-  return {r,
-          {r.x, r.y, r.w, area.y + rs - r.y},
-          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
-          rl};
-}
-
 // giflib's string table, followed as it builds it, so that a pixel that may be written
 // either transparent or in its own colour takes whichever keeps the encoder's strings long:
 // both composite the same, and longer strings are fewer codes.
@@ -92,12 +37,13 @@ class LzwChooser {
   }
 
   // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
-  // Gives the bits the codes take.
-  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
+  // Gives the bits the codes take or, once they pass `limit`, some number above it.
+  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free,
+                     std::size_t limit) {
     clear();
     std::size_t bits = 0;
     int previous = -1;
-    for (std::size_t at = 0; at < pixels.size();) {
+    for (std::size_t at = 0; at < pixels.size() && bits <= limit;) {
       if (previous >= 0 && next_ >= max_code) {
         clear();  // giflib starts a new table before the next string
         bits += 12;
@@ -118,7 +64,33 @@ class LzwChooser {
         pixels[i] = pixel_[node];
       previous = best.node;
       at += best.length;
-      bits += static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
+      bits += code_bits();
+    }
+    return bits;
+  }
+
+  // What choose gives when no pixel is free, without choosing: the pixels as they are.
+  std::size_t count(const std::vector<GifByteType>& pixels, std::size_t limit) {
+    clear();
+    std::size_t bits = 0;
+    int previous = -1;
+    const std::size_t size = pixels.size();
+    for (std::size_t at = 0; at < size && bits <= limit;) {
+      if (previous >= 0 && next_ >= max_code) {
+        clear();
+        bits += 12;
+        previous = -1;
+      }
+      const int c = pixels[at];
+      if (previous >= 0) add(previous, c);
+      std::uint16_t node = static_cast<std::uint16_t>(c);
+      for (++at; at < size; ++at) {
+        const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + pixels[at]];
+        if (k == 0) break;
+        node = k;
+      }
+      previous = node;
+      bits += code_bits();
     }
     return bits;
   }
@@ -169,6 +141,10 @@ class LzwChooser {
       frontier_.swap(next_frontier_);
     }
     return {frontier_.front(), length};
+  }
+
+  std::size_t code_bits() const {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
   }
 
   void link(int node, int c, int code) {
@@ -242,7 +218,7 @@ class GifWriter {
     if (first) {
       split_first(frame, pieces);
     } else {
-      cover(frame, {0, 0, width_, height_}, 5, pieces);
+      cover(FrameDiff(last_, frame, width_), {0, 0, width_, height_}, 5, pieces, unlimited);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
@@ -266,26 +242,35 @@ class GifWriter {
 
   // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
   // pieces cost less than their box: a step that moves a piece and changes the move panel
-  // stores two small pieces, not the screen between them. Gives the bits they take.
-  std::size_t cover(const Frame& frame, Rect area, int depth, std::vector<Piece>& out) {
-    const Changes c = find_changes(last_, frame, width_, area);
+  // stores two small pieces, not the screen between them. Gives the bits they take or, once
+  // they pass `limit`, some number above it (and pieces not to keep): a cover that cannot
+  // beat the one in hand is not weighed to its end.
+  std::size_t cover(const FrameDiff& diff, Rect area, int depth, std::vector<Piece>& out,
+                    std::size_t limit) {
+    const Changes c = diff.changes(area);
     if (c.box.w == 0) return 0;
-    if (depth > 0 && c.gap >= wide_gap) {
-      return cover(frame, c.before_gap, depth - 1, out) + cover(frame, c.after_gap, depth - 1, out);
-    }
+    if (depth > 0 && c.gap >= wide_gap) return cover_apart(diff, c, depth, out, limit);
     Piece whole{c.box, {}};
-    const std::size_t bits = choose(frame, whole) + piece_bits;
+    const std::size_t bits =
+        limit < piece_bits ? limit + 1 : choose(diff, whole, limit - piece_bits) + piece_bits;
     if (depth > 0 && c.gap > 0) {
       std::vector<Piece> parts;
-      const std::size_t split = cover(frame, c.before_gap, depth - 1, parts) +
-                                cover(frame, c.after_gap, depth - 1, parts);
-      if (split < bits) {
+      const std::size_t split = cover_apart(diff, c, depth, parts, std::min(limit, bits - 1));
+      if (split < bits && split <= limit) {
         for (Piece& p : parts) out.push_back(std::move(p));
         return split;
       }
     }
     out.push_back(std::move(whole));
     return bits;
+  }
+
+  // The pieces on either side of the band.
+  std::size_t cover_apart(const FrameDiff& diff, const Changes& c, int depth,
+                          std::vector<Piece>& out, std::size_t limit) {
+    const std::size_t before = cover(diff, c.before_gap, depth - 1, out, limit);
+    if (before > limit) return before;
+    return before + cover(diff, c.after_gap, depth - 1, out, limit - before);
   }
 
   // The first frame in two pieces side by side, split where they cost least: the board and
@@ -322,32 +307,42 @@ class GifWriter {
   // The bits of every fourth row of `r`.
   std::size_t sampled_bits(const Frame& frame, const Rect& r) {
     std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
-    return chooser_.choose(pixels, std::vector<char>(pixels.size(), 0));
+    return chooser_.count(pixels, unlimited);
   }
 
   // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
   // its own colour, or chosen pixel by pixel (whose greedy strings are now and then the
-  // longer). Gives the bits they take.
-  std::size_t choose(const Frame& frame, Piece& piece) {
+  // longer). Gives the bits they take or, past `limit`, some number above it.
+  std::size_t choose(const FrameDiff& diff, Piece& piece, std::size_t limit) {
     const Rect& r = piece.at;
     const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
-    std::vector<GifByteType> own(size), clear(size);
-    std::vector<char> free(size, 0);
+    own_.resize(size);
+    clear_.resize(size);
+    free_.resize(size);
+    const Frame& frame = diff.after();
+    std::size_t unchanged = 0;
     for (int y = 0; y < r.h; ++y) {
       const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
       for (int x = 0; x < r.w; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
-        own[i] = frame[row + x];
-        free[i] = last_[row + x] == own[i];
-        clear[i] = free[i] != 0 ? transparent : own[i];
+        own_[i] = frame[row + x];
+        free_[i] = diff.before()[row + x] == own_[i];
+        clear_[i] = free_[i] != 0 ? transparent : own_[i];
+        unchanged += free_[i];
       }
     }
-    piece.pixels = own;
-    const std::vector<char> fixed(size, 0);
-    std::size_t bits = chooser_.choose(piece.pixels, free);
-    for (std::vector<GifByteType>* other : {&own, &clear}) {
-      const std::size_t other_bits = chooser_.choose(*other, fixed);
-      if (other_bits < bits) bits = other_bits, piece.pixels.swap(*other);
+    // The plain encodings are cheap to weigh: the choice pixel by pixel must beat them.
+    std::size_t bits = chooser_.count(own_, limit);
+    piece.pixels = own_;
+    if (unchanged == 0) return bits;
+    if (const std::size_t b = chooser_.count(clear_, std::min(limit, bits)); b < bits) {
+      bits = b;
+      piece.pixels = clear_;
+    }
+    std::vector<GifByteType> chosen = own_;
+    if (const std::size_t b = chooser_.choose(chosen, free_, std::min(limit, bits)); b <= bits) {
+      bits = b;
+      piece.pixels.swap(chosen);
     }
     return bits;
   }
@@ -374,6 +369,7 @@ class GifWriter {
   // A band this wide is split without weighing: weighing the box across it is slow and
   // has not once paid on the sample games.
   static constexpr int wide_gap = 24;
+  static constexpr std::size_t unlimited = SIZE_MAX;
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
@@ -381,6 +377,8 @@ class GifWriter {
   std::string bytes_;
   Frame last_;
   LzwChooser chooser_{32};
+  std::vector<GifByteType> own_, clear_;  // a piece's pixels, kept between pieces
+  std::vector<char> free_;
 };
 
 int usage(const std::string& what) {
