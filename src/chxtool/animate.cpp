@@ -218,7 +218,9 @@ class GifWriter {
     if (first) {
       split_first(frame, pieces);
     } else {
-      cover(FrameDiff(last_, frame, width_), {0, 0, width_, height_}, 5, pieces, unlimited);
+      const FrameDiff diff(last_, frame, width_);
+      cover(diff, {0, 0, width_, height_}, 5, pieces, unlimited);
+      for (Piece& p : pieces) choose(diff, p);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
@@ -238,6 +240,7 @@ class GifWriter {
   struct Piece {
     Rect at;
     std::vector<GifByteType> pixels;  // as written
+    std::size_t own = 0, clear = 0;   // the bits of its plain encodings
   };
 
   // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
@@ -252,7 +255,7 @@ class GifWriter {
     if (depth > 0 && c.gap >= wide_gap) return cover_apart(diff, c, depth, out, limit);
     Piece whole{c.box, {}};
     const std::size_t bits =
-        limit < piece_bits ? limit + 1 : choose(diff, whole, limit - piece_bits) + piece_bits;
+        limit < piece_bits ? limit + 1 : weigh(diff, whole, limit - piece_bits) + piece_bits;
     if (depth > 0 && c.gap > 0) {
       std::vector<Piece> parts;
       const std::size_t split = cover_apart(diff, c, depth, parts, std::min(limit, bits - 1));
@@ -310,41 +313,47 @@ class GifWriter {
     return chooser_.count(pixels, unlimited);
   }
 
-  // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
-  // its own colour, or chosen pixel by pixel (whose greedy strings are now and then the
-  // longer). Gives the bits they take or, past `limit`, some number above it.
-  std::size_t choose(const FrameDiff& diff, Piece& piece, std::size_t limit) {
-    const Rect& r = piece.at;
+  // The bits of the cheaper plain encoding of `piece`: each unchanged pixel transparent or
+  // each in its own colour. The choice pixel by pixel is left for the pieces kept: it costs
+  // more, and the plain encodings have weighed the same pieces on the sample games.
+  std::size_t weigh(const FrameDiff& diff, Piece& piece, std::size_t limit) {
+    take_pixels(diff, piece.at);
+    piece.own = chooser_.count(own_, limit);
+    piece.clear = chooser_.count(clear_, std::min(limit, piece.own));
+    return std::min(piece.own, piece.clear);
+  }
+
+  // Sets the pixels of a weighed piece to the cheapest of its plain encodings and the choice
+  // pixel by pixel, whose greedy strings are now and then the longer.
+  void choose(const FrameDiff& diff, Piece& piece) {
+    take_pixels(diff, piece.at);
+    const bool clear = piece.clear < piece.own;
+    const std::size_t plain = clear ? piece.clear : piece.own;
+    piece.pixels = own_;
+    if (chooser_.choose(piece.pixels, free_, plain) > plain) piece.pixels = clear ? clear_ : own_;
+  }
+
+  // The pixels of `r` into own_, clear_ and free_ (unchanged since the last frame).
+  void take_pixels(const FrameDiff& diff, const Rect& r) {
     const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
     own_.resize(size);
     clear_.resize(size);
     free_.resize(size);
-    const Frame& frame = diff.after();
-    std::size_t unchanged = 0;
     for (int y = 0; y < r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+      const std::size_t from = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+      const std::size_t to = static_cast<std::size_t>(y) * r.w;
+      const std::uint8_t* before = &diff.before()[from];
+      const std::uint8_t* after = &diff.after()[from];
+      GifByteType* own = &own_[to];
+      GifByteType* clear = &clear_[to];
+      char* free = &free_[to];
       for (int x = 0; x < r.w; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
-        own_[i] = frame[row + x];
-        free_[i] = diff.before()[row + x] == own_[i];
-        clear_[i] = free_[i] != 0 ? transparent : own_[i];
-        unchanged += free_[i];
+        const bool same = before[x] == after[x];
+        own[x] = after[x];
+        free[x] = same;
+        clear[x] = same ? transparent : after[x];
       }
     }
-    // The plain encodings are cheap to weigh: the choice pixel by pixel must beat them.
-    std::size_t bits = chooser_.count(own_, limit);
-    piece.pixels = own_;
-    if (unchanged == 0) return bits;
-    if (const std::size_t b = chooser_.count(clear_, std::min(limit, bits)); b < bits) {
-      bits = b;
-      piece.pixels = clear_;
-    }
-    std::vector<GifByteType> chosen = own_;
-    if (const std::size_t b = chooser_.choose(chosen, free_, std::min(limit, bits)); b <= bits) {
-      bits = b;
-      piece.pixels.swap(chosen);
-    }
-    return bits;
   }
 
   void put(Piece& piece, bool first, int delay) {

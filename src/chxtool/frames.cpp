@@ -82,12 +82,15 @@ Changes FrameDiff::changes(Rect area) const {
   for (int y = 0; y < area.h; ++y) {
     if (row_[area.y + y] == 0) continue;
     const std::size_t at = static_cast<std::size_t>(area.y + y) * width_ + area.x;
-    if (std::memcmp(&before_[at], &after_[at], static_cast<std::size_t>(area.w)) == 0) continue;
-    for (int x = 0; x < area.w; ++x) {
-      if (before_[at + x] == after_[at + x]) continue;
-      column[x] = 1;
-      row[y] = 1;
+    const std::uint8_t* before = &before_[at];
+    const std::uint8_t* after = &after_[at];
+    char any = 0;
+    for (int x = 0; x < area.w; ++x) {  // no branch: compared many pixels at once
+      const char differs = before[x] != after[x];
+      column[x] |= differs;
+      any |= differs;
     }
+    row[y] = any;
   }
   const auto first = [](const std::vector<char>& f) {
     return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
