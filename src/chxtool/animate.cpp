@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -23,12 +24,11 @@ using platform::screen_width;
 
 constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
 
-// giflib's string table, followed as it builds it, so that a pixel that may be written
-// either transparent or in its own colour takes whichever keeps the encoder's strings long:
-// both composite the same, and longer strings are fewer codes.
-class LzwChooser {
+// giflib's string table as it builds it: its codes, each a string one pixel longer than
+// its parent's.
+class StringTable {
  public:
-  explicit LzwChooser(int colours)
+  explicit StringTable(int colours)
       : first_(colours + 2),
         child_(static_cast<std::size_t>(max_code) * stride, 0),
         parent_(max_code, 0),
@@ -36,119 +36,17 @@ class LzwChooser {
     for (int c = 0; c < colours; ++c) pixel_[c] = static_cast<GifByteType>(c);
   }
 
-  // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
-  // Gives the bits the codes take or, once they pass `limit`, some number above it.
-  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free,
-                     std::size_t limit) {
-    clear();
-    std::size_t bits = 0;
-    int previous = -1;
-    for (std::size_t at = 0; at < pixels.size() && bits <= limit;) {
-      if (previous >= 0 && next_ >= max_code) {
-        clear();  // giflib starts a new table before the next string
-        bits += 12;
-        previous = -1;
-      }
-      Match best;
-      int start = 0;
-      for (const int c : allowed(pixels, free, at)) {
-        const bool tried = previous >= 0;
-        if (tried) add(previous, c);  // the entry this string's first pixel makes
-        const Match m = walk(c, pixels, free, at);
-        if (tried) remove_last();
-        if (m.length > best.length) best = m, start = c;
-      }
-      if (previous >= 0) add(previous, start);
-      int node = best.node;
-      for (std::size_t i = at + best.length; i-- > at; node = parent_[node])
-        pixels[i] = pixel_[node];
-      previous = best.node;
-      at += best.length;
-      bits += code_bits();
-    }
-    return bits;
+  // The code of string `node` and then pixel `c`; 0: none yet.
+  std::uint16_t child(int node, int c) const {
+    return child_[static_cast<std::size_t>(node) * stride + c];
   }
+  int parent(int code) const { return parent_[code]; }
+  GifByteType pixel(int code) const { return pixel_[code]; }
+  bool full() const { return next_ >= max_code; }  // giflib clears it on reaching that
 
-  // What choose gives when no pixel is free, without choosing: the pixels as they are.
-  std::size_t count(const std::vector<GifByteType>& pixels, std::size_t limit) {
-    clear();
-    std::size_t bits = 0;
-    int previous = -1;
-    const std::size_t size = pixels.size();
-    for (std::size_t at = 0; at < size && bits <= limit;) {
-      if (previous >= 0 && next_ >= max_code) {
-        clear();
-        bits += 12;
-        previous = -1;
-      }
-      const int c = pixels[at];
-      if (previous >= 0) add(previous, c);
-      std::uint16_t node = static_cast<std::uint16_t>(c);
-      for (++at; at < size; ++at) {
-        const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + pixels[at]];
-        if (k == 0) break;
-        node = k;
-      }
-      previous = node;
-      bits += code_bits();
-    }
-    return bits;
-  }
-
- private:
-  static constexpr int max_code = 4095;  // giflib clears its table on reaching it
-  static constexpr int stride = 32;
-  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
-
-  struct Match {
-    int node = 0;
-    std::size_t length = 0;
-  };
-
-  struct Choices {
-    int c[2];
-    int n;
-    const int* begin() const { return c; }
-    const int* end() const { return c + n; }
-  };
-
-  static Choices allowed(const std::vector<GifByteType>& pixels, const std::vector<char>& free,
-                         std::size_t at) {
-    return free[at] != 0 ? Choices{{pixels[at], transparent}, 2} : Choices{{pixels[at], 0}, 1};
-  }
-
-  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
-  Match walk(int root, const std::vector<GifByteType>& pixels, const std::vector<char>& free,
-             std::size_t at) {
-    frontier_.assign(1, static_cast<std::uint16_t>(root));
-    std::size_t length = 1;
-    // One string and a pixel that has no choice: the common case, taken at once.
-    for (std::uint16_t k = 0; at + length < pixels.size() && free[at + length] == 0; ++length) {
-      k = child_[static_cast<std::size_t>(frontier_[0]) * stride + pixels[at + length]];
-      if (k == 0) return {frontier_[0], length};
-      frontier_[0] = k;
-    }
-    for (; at + length < pixels.size(); ++length) {
-      next_frontier_.clear();
-      const Choices choices = allowed(pixels, free, at + length);
-      for (const std::uint16_t node : frontier_) {
-        for (const int c : choices) {
-          const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + c];
-          if (k != 0 && next_frontier_.size() < widest) next_frontier_.push_back(k);
-        }
-      }
-      if (next_frontier_.empty()) break;
-      frontier_.swap(next_frontier_);
-    }
-    return {frontier_.front(), length};
-  }
-
+  // The bits the next code takes.
   std::size_t code_bits() const {
     return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
-  }
-
-  void link(int node, int c, int code) {
-    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
   }
 
   void add(int node, int c) {
@@ -163,16 +61,150 @@ class LzwChooser {
     link(parent_[next_], pixel_[next_], 0);
   }
 
-  void clear() {
+  // Unlinks only the codes added: clearing the whole table for every piece weighed costs
+  // more than weighing it.
+  void reset() {
     for (int code = first_; code < next_; ++code) link(parent_[code], pixel_[code], 0);
     next_ = first_;
+  }
+
+ private:
+  static constexpr int max_code = 4095;
+  static constexpr int stride = 32;
+
+  void link(int node, int c, int code) {
+    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
   }
 
   const int first_;
   int next_ = first_;
   std::vector<std::uint16_t> child_, parent_;
   std::vector<GifByteType> pixel_;
-  std::vector<std::uint16_t> frontier_, next_frontier_;
+};
+
+constexpr int colours = 32;
+
+// The bits giflib's codes take for `pixels` as they are or, once they pass `limit`, some
+// number above it.
+std::size_t plain_bits(StringTable& table, const std::vector<GifByteType>& pixels,
+                       std::size_t limit) {
+  table.reset();
+  std::size_t bits = 0;
+  int previous = -1;
+  const std::size_t size = pixels.size();
+  for (std::size_t at = 0; at < size && bits <= limit;) {
+    if (previous >= 0 && table.full()) {
+      table.reset();  // giflib starts a new table before the next string
+      bits += 12;
+      previous = -1;
+    }
+    const int c = pixels[at];
+    if (previous >= 0) table.add(previous, c);  // the string before and this one's first pixel
+    int node = c;
+    for (++at; at < size; ++at) {
+      const int k = table.child(node, pixels[at]);
+      if (k == 0) break;
+      node = k;
+    }
+    previous = node;
+    bits += table.code_bits();
+  }
+  return bits;
+}
+
+// giflib's string table, followed as it builds it, so that a pixel that may be written
+// either transparent or in its own colour takes whichever keeps the encoder's strings long:
+// both composite the same, and longer strings are fewer codes.
+class LzwChooser {
+ public:
+  // Rewrites `pixels` in place: where `clear` is `transparent`, the pixel may become it.
+  // Gives the bits the codes take or, once they pass `limit`, some number above it.
+  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<GifByteType>& clear,
+                     std::size_t limit) {
+    table_.reset();
+    std::size_t bits = 0;
+    int previous = -1;
+    for (std::size_t at = 0; at < pixels.size() && bits <= limit;) {
+      if (previous >= 0 && table_.full()) {
+        table_.reset();
+        bits += 12;
+        previous = -1;
+      }
+      Match best;
+      int start = 0;
+      for (const int c : allowed(pixels, clear, at)) {
+        const bool tried = previous >= 0;
+        if (tried) table_.add(previous, c);  // the entry this string's first pixel makes
+        const Match m = walk(c, pixels, clear, at);
+        if (tried) table_.remove_last();
+        if (m.length > best.length) best = m, start = c;
+      }
+      if (previous >= 0) table_.add(previous, start);
+      int node = best.node;
+      for (std::size_t i = at + best.length; i-- > at; node = table_.parent(node))
+        pixels[i] = table_.pixel(node);
+      previous = best.node;
+      at += best.length;
+      bits += table_.code_bits();
+    }
+    return bits;
+  }
+
+ private:
+  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
+
+  struct Match {
+    int node = 0;
+    std::size_t length = 0;
+  };
+
+  struct Choices {
+    int c[2];
+    int n;
+    const int* begin() const { return c; }
+    const int* end() const { return c + n; }
+  };
+
+  static Choices allowed(const std::vector<GifByteType>& pixels,
+                         const std::vector<GifByteType>& clear, std::size_t at) {
+    return clear[at] == transparent ? Choices{{pixels[at], transparent}, 2}
+                                    : Choices{{pixels[at], 0}, 1};
+  }
+
+  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
+  Match walk(int root, const std::vector<GifByteType>& pixels,
+             const std::vector<GifByteType>& clear, std::size_t at) {
+    const std::size_t size = pixels.size();
+    std::uint16_t node = static_cast<std::uint16_t>(root);
+    std::size_t length = 1;
+    // One string and a pixel that has no choice: the common case, taken at once.
+    for (; at + length < size && clear[at + length] != transparent; ++length) {
+      const std::uint16_t k = table_.child(node, pixels[at + length]);
+      if (k == 0) return {node, length};
+      node = k;
+    }
+    std::uint16_t* frontier = frontier_.data();
+    std::uint16_t* next = next_frontier_.data();
+    frontier[0] = node;
+    std::size_t n = 1;
+    for (; at + length < size; ++length) {
+      std::size_t m = 0;
+      const Choices choices = allowed(pixels, clear, at + length);
+      for (std::size_t i = 0; i < n && m < widest; ++i) {
+        for (const int c : choices) {
+          const std::uint16_t k = table_.child(frontier[i], c);
+          if (k != 0 && m < widest) next[m++] = k;
+        }
+      }
+      if (m == 0) break;
+      std::swap(frontier, next);
+      n = m;
+    }
+    return {frontier[0], length};
+  }
+
+  StringTable table_{colours};
+  std::array<std::uint16_t, widest> frontier_, next_frontier_;
 };
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -310,7 +342,7 @@ class GifWriter {
   // The bits of every fourth row of `r`.
   std::size_t sampled_bits(const Frame& frame, const Rect& r) {
     std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
-    return chooser_.count(pixels, unlimited);
+    return plain_bits(table_, pixels, unlimited);
   }
 
   // The bits of the cheaper plain encoding of `piece`: each unchanged pixel transparent or
@@ -318,8 +350,8 @@ class GifWriter {
   // more, and the plain encodings have weighed the same pieces on the sample games.
   std::size_t weigh(const FrameDiff& diff, Piece& piece, std::size_t limit) {
     take_pixels(diff, piece.at);
-    piece.own = chooser_.count(own_, limit);
-    piece.clear = chooser_.count(clear_, std::min(limit, piece.own));
+    piece.own = plain_bits(table_, own_, limit);
+    piece.clear = plain_bits(table_, clear_, std::min(limit, piece.own));
     return std::min(piece.own, piece.clear);
   }
 
@@ -330,15 +362,14 @@ class GifWriter {
     const bool clear = piece.clear < piece.own;
     const std::size_t plain = clear ? piece.clear : piece.own;
     piece.pixels = own_;
-    if (chooser_.choose(piece.pixels, free_, plain) > plain) piece.pixels = clear ? clear_ : own_;
+    if (chooser_.choose(piece.pixels, clear_, plain) > plain) piece.pixels = clear ? clear_ : own_;
   }
 
-  // The pixels of `r` into own_, clear_ and free_ (unchanged since the last frame).
+  // The pixels of `r` into own_ and clear_.
   void take_pixels(const FrameDiff& diff, const Rect& r) {
     const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
     own_.resize(size);
     clear_.resize(size);
-    free_.resize(size);
     for (int y = 0; y < r.h; ++y) {
       const std::size_t from = static_cast<std::size_t>(r.y + y) * width_ + r.x;
       const std::size_t to = static_cast<std::size_t>(y) * r.w;
@@ -346,11 +377,9 @@ class GifWriter {
       const std::uint8_t* after = &diff.after()[from];
       GifByteType* own = &own_[to];
       GifByteType* clear = &clear_[to];
-      char* free = &free_[to];
       for (int x = 0; x < r.w; ++x) {
         const bool same = before[x] == after[x];
         own[x] = after[x];
-        free[x] = same;
         clear[x] = same ? transparent : after[x];
       }
     }
@@ -385,9 +414,9 @@ class GifWriter {
   bool ok_ = false;
   std::string bytes_;
   Frame last_;
-  LzwChooser chooser_{32};
+  LzwChooser chooser_;
+  StringTable table_{colours};            // for the plain encodings
   std::vector<GifByteType> own_, clear_;  // a piece's pixels, kept between pieces
-  std::vector<char> free_;
 };
 
 int usage(const std::string& what) {
