@@ -251,7 +251,7 @@ class GifWriter {
       split_first(frame, pieces);
     } else {
       const FrameDiff diff(last_, frame, width_);
-      cover(diff, {0, 0, width_, height_}, 5, pieces, unlimited);
+      cover(diff, {0, 0, width_, height_}, 5, pieces);
       for (Piece& p : pieces) choose(diff, p);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
@@ -272,40 +272,41 @@ class GifWriter {
   struct Piece {
     Rect at;
     std::vector<GifByteType> pixels;  // as written
-    std::size_t own = 0, clear = 0;   // the bits of its plain encodings
   };
 
   // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
   // pieces cost less than their box: a step that moves a piece and changes the move panel
-  // stores two small pieces, not the screen between them. Gives the bits they take or, once
-  // they pass `limit`, some number above it (and pieces not to keep): a cover that cannot
-  // beat the one in hand is not weighed to its end.
-  std::size_t cover(const FrameDiff& diff, Rect area, int depth, std::vector<Piece>& out,
-                    std::size_t limit) {
+  // stores two small pieces, not the screen between them. Gives the bits they take.
+  std::size_t cover(const FrameDiff& diff, Rect area, int depth, std::vector<Piece>& out) {
     const Changes c = diff.changes(area);
     if (c.box.w == 0) return 0;
-    if (depth > 0 && c.gap >= wide_gap) return cover_apart(diff, c, depth, out, limit);
+    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
     Piece whole{c.box, {}};
-    const std::size_t bits =
-        limit < piece_bits ? limit + 1 : weigh(diff, whole, limit - piece_bits) + piece_bits;
+    return refine(diff, c, std::move(whole), weigh(diff, whole.at, unlimited), depth, out);
+  }
+
+  // The pieces on either side of the band, each covered on its own.
+  std::size_t apart(const FrameDiff& diff, const Changes& c, int depth, std::vector<Piece>& out) {
+    return cover(diff, c.before_gap, depth - 1, out) + cover(diff, c.after_gap, depth - 1, out);
+  }
+
+  // `whole`, weighing `bits`, or its two sides where they weigh less, each split further the
+  // same way: weighing the sides whole, rather than every way of splitting them, finds
+  // nearly as small a cover in a fraction of the time.
+  std::size_t refine(const FrameDiff& diff, const Changes& c, Piece whole, std::size_t bits,
+                     int depth, std::vector<Piece>& out) {
+    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
     if (depth > 0 && c.gap > 0) {
-      std::vector<Piece> parts;
-      const std::size_t split = cover_apart(diff, c, depth, parts, std::min(limit, bits - 1));
-      if (split < bits && split <= limit) {
-        for (Piece& p : parts) out.push_back(std::move(p));
-        return split;
+      const Changes before = diff.changes(c.before_gap), after = diff.changes(c.after_gap);
+      const std::size_t first = weigh(diff, before.box, bits);
+      const std::size_t second = first >= bits ? bits : weigh(diff, after.box, bits - first);
+      if (first + second < bits) {
+        return refine(diff, before, {before.box, {}}, first, depth - 1, out) +
+               refine(diff, after, {after.box, {}}, second, depth - 1, out);
       }
     }
     out.push_back(std::move(whole));
     return bits;
-  }
-
-  // The pieces on either side of the band.
-  std::size_t cover_apart(const FrameDiff& diff, const Changes& c, int depth,
-                          std::vector<Piece>& out, std::size_t limit) {
-    const std::size_t before = cover(diff, c.before_gap, depth - 1, out, limit);
-    if (before > limit) return before;
-    return before + cover(diff, c.after_gap, depth - 1, out, limit - before);
   }
 
   // The first frame in two pieces side by side, split where they cost least: the board and
@@ -345,33 +346,42 @@ class GifWriter {
     return plain_bits(table_, pixels, unlimited);
   }
 
-  // The bits of the cheaper plain encoding of `piece`: each unchanged pixel transparent or
-  // each in its own colour. The choice pixel by pixel is left for the pieces kept: it costs
-  // more, and the plain encodings have weighed the same pieces on the sample games.
-  std::size_t weigh(const FrameDiff& diff, Piece& piece, std::size_t limit) {
-    take_pixels(diff, piece.at);
-    piece.own = plain_bits(table_, own_, limit);
-    piece.clear = plain_bits(table_, clear_, std::min(limit, piece.own));
-    return std::min(piece.own, piece.clear);
+  // The bits a piece at `r` takes in the cheaper of its plain encodings (each unchanged
+  // pixel transparent, or each in its own colour) or, past `limit`, some number above it.
+  // A tall piece is weighed on every other row, which splits the sample games' steps as
+  // all of them do within a few bytes, faster. The choice pixel by pixel is left for the
+  // pieces kept: it costs more, and weighs the same pieces.
+  std::size_t weigh(const FrameDiff& diff, const Rect& r, std::size_t limit) {
+    const int step = r.h >= 16 ? 2 : 1;
+    if (limit <= piece_bits) return limit + 1;
+    limit = (limit - piece_bits) / step;
+    take_pixels(diff, r, step);
+    const std::size_t own = plain_bits(table_, own_, limit);
+    const std::size_t clear = plain_bits(table_, clear_, std::min(limit, own));
+    return std::min(own, clear) * step + piece_bits;
   }
 
-  // Sets the pixels of a weighed piece to the cheapest of its plain encodings and the choice
-  // pixel by pixel, whose greedy strings are now and then the longer.
+  // Sets the pixels of a piece to the cheapest of its plain encodings and the choice pixel
+  // by pixel, whose greedy strings are now and then the longer.
   void choose(const FrameDiff& diff, Piece& piece) {
     take_pixels(diff, piece.at);
-    const bool clear = piece.clear < piece.own;
-    const std::size_t plain = clear ? piece.clear : piece.own;
+    const std::size_t own = plain_bits(table_, own_, unlimited);
+    const std::size_t clear = plain_bits(table_, clear_, own);
+    const std::size_t plain = std::min(own, clear);
     piece.pixels = own_;
-    if (chooser_.choose(piece.pixels, clear_, plain) > plain) piece.pixels = clear ? clear_ : own_;
+    if (chooser_.choose(piece.pixels, clear_, plain) > plain) {
+      piece.pixels = clear < own ? clear_ : own_;
+    }
   }
 
-  // The pixels of `r` into own_ and clear_.
-  void take_pixels(const FrameDiff& diff, const Rect& r) {
-    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
+  // The pixels of every `step`th row of `r` into own_ and clear_.
+  void take_pixels(const FrameDiff& diff, const Rect& r, int step = 1) {
+    const int rows = (r.h + step - 1) / step;
+    const std::size_t size = static_cast<std::size_t>(r.w) * rows;
     own_.resize(size);
     clear_.resize(size);
-    for (int y = 0; y < r.h; ++y) {
-      const std::size_t from = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+    for (int y = 0; y < rows; ++y) {
+      const std::size_t from = static_cast<std::size_t>(r.y + y * step) * width_ + r.x;
       const std::size_t to = static_cast<std::size_t>(y) * r.w;
       const std::uint8_t* before = &diff.before()[from];
       const std::uint8_t* after = &diff.after()[from];
