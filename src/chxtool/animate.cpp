@@ -174,27 +174,25 @@ class LzwChooser {
   // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
   Match walk(int root, const std::vector<GifByteType>& pixels,
              const std::vector<GifByteType>& clear, std::size_t at) {
-    const std::size_t size = pixels.size();
-    std::uint16_t node = static_cast<std::uint16_t>(root);
-    std::size_t length = 1;
-    // One string and a pixel that has no choice: the common case, taken at once.
-    for (; at + length < size && clear[at + length] != transparent; ++length) {
-      const std::uint16_t k = table_.child(node, pixels[at + length]);
-      if (k == 0) return {node, length};
-      node = k;
-    }
     std::uint16_t* frontier = frontier_.data();
     std::uint16_t* next = next_frontier_.data();
-    frontier[0] = node;
-    std::size_t n = 1;
-    for (; at + length < size; ++length) {
+    frontier[0] = static_cast<std::uint16_t>(root);
+    std::size_t n = 1, length = 1;
+    for (; at + length < pixels.size(); ++length) {
+      const std::size_t i = at + length;
+      const int own = pixels[i];
+      const bool free = clear[i] == transparent;
+      if (n == 1 && !free) {  // one string and a pixel that has no choice: the common case
+        const std::uint16_t k = table_.child(frontier[0], own);
+        if (k == 0) break;
+        frontier[0] = k;
+        continue;
+      }
       std::size_t m = 0;
-      const Choices choices = allowed(pixels, clear, at + length);
-      for (std::size_t i = 0; i < n && m < widest; ++i) {
-        for (const int c : choices) {
-          const std::uint16_t k = table_.child(frontier[i], c);
-          if (k != 0 && m < widest) next[m++] = k;
-        }
+      for (std::size_t j = 0; j < n && m < widest; ++j) {
+        if (const std::uint16_t k = table_.child(frontier[j], own); k != 0) next[m++] = k;
+        if (!free || m == widest) continue;
+        if (const std::uint16_t k = table_.child(frontier[j], transparent); k != 0) next[m++] = k;
       }
       if (m == 0) break;
       std::swap(frontier, next);
