@@ -241,7 +241,7 @@ class GifWriter {
 
   // Each frame after the first keeps only what changed, in pieces shown at once: only the
   // last holds the delay. `held`: delays the frame shows for.
-  void add(const Frame& frame, int held) {
+  void add(Frame frame, int held) {
     if (!ok_) return;
     const bool first = last_.empty();
     std::vector<Piece> pieces;
@@ -256,7 +256,7 @@ class GifWriter {
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
       put(pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
     }
-    last_ = frame;
+    last_ = std::move(frame);
   }
 
   // The whole file; empty when giflib failed.
@@ -459,7 +459,7 @@ int run_animate(const Arguments& args) {
   int kept = 0;
   while ((args.to < 0 || steps.step() < args.to) && steps.next()) {
     if (keep(steps.step() - 1)) {
-      gif.add(pending, 1);
+      gif.add(std::move(pending), 1);
       ++kept;
     }
     pending = take_frame(args.scale);
@@ -468,7 +468,7 @@ int run_animate(const Arguments& args) {
     std::cerr << "chxtool animate: " << name << " has only " << steps.step() << " steps\n";
     return exit_failed;
   }
-  gif.add(pending, 3);
+  gif.add(std::move(pending), 3);
   const std::string bytes = gif.finish();
   if (bytes.empty()) {
     std::cerr << "chxtool animate: cannot encode " << args.out << "\n";
