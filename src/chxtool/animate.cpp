@@ -279,8 +279,7 @@ class GifWriter {
     const Changes c = diff.changes(area);
     if (c.box.w == 0) return 0;
     if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
-    Piece whole{c.box, {}};
-    return refine(diff, c, std::move(whole), weigh(diff, whole.at, unlimited), depth, out);
+    return refine(diff, c, weigh(diff, c.box, unlimited), depth, out);
   }
 
   // The pieces on either side of the band, each covered on its own.
@@ -288,22 +287,22 @@ class GifWriter {
     return cover(diff, c.before_gap, depth - 1, out) + cover(diff, c.after_gap, depth - 1, out);
   }
 
-  // `whole`, weighing `bits`, or its two sides where they weigh less, each split further the
-  // same way: weighing the sides whole, rather than every way of splitting them, finds
-  // nearly as small a cover in a fraction of the time.
-  std::size_t refine(const FrameDiff& diff, const Changes& c, Piece whole, std::size_t bits,
-                     int depth, std::vector<Piece>& out) {
+  // The box of `c`, weighing `bits`, or its two sides where they weigh less, each split
+  // further the same way: weighing the sides whole, rather than every way of splitting them,
+  // finds nearly as small a cover in a fraction of the time.
+  std::size_t refine(const FrameDiff& diff, const Changes& c, std::size_t bits, int depth,
+                     std::vector<Piece>& out) {
     if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
     if (depth > 0 && c.gap > 0) {
       const Changes before = diff.changes(c.before_gap), after = diff.changes(c.after_gap);
       const std::size_t first = weigh(diff, before.box, bits);
       const std::size_t second = first >= bits ? bits : weigh(diff, after.box, bits - first);
       if (first + second < bits) {
-        return refine(diff, before, {before.box, {}}, first, depth - 1, out) +
-               refine(diff, after, {after.box, {}}, second, depth - 1, out);
+        return refine(diff, before, first, depth - 1, out) +
+               refine(diff, after, second, depth - 1, out);
       }
     }
-    out.push_back(std::move(whole));
+    out.push_back({c.box, {}});
     return bits;
   }
 
@@ -348,7 +347,7 @@ class GifWriter {
   // pixel transparent, or each in its own colour) or, past `limit`, some number above it.
   // A tall piece is weighed on every other row, which splits the sample games' steps as
   // all of them do within a few bytes, faster. The choice pixel by pixel is left for the
-  // pieces kept: it costs more, and weighs the same pieces.
+  // pieces kept: it costs more and, weighing, has not split those steps otherwise.
   std::size_t weigh(const FrameDiff& diff, const Rect& r, std::size_t limit) {
     const int step = r.h >= 16 ? 2 : 1;
     if (limit <= piece_bits) return limit + 1;
