@@ -345,11 +345,12 @@ class GifWriter {
 
   // The bits a piece at `r` takes in the cheaper of its plain encodings (each unchanged
   // pixel transparent, or each in its own colour) or, past `limit`, some number above it.
-  // A tall piece is weighed on every other row, which splits the sample games' steps as
-  // all of them do within a few bytes, faster. The choice pixel by pixel is left for the
-  // pieces kept: it costs more and, weighing, has not split those steps otherwise.
+  // A tall piece is weighed on every other row, a whole panel's height on every fourth:
+  // that splits the sample games' steps as all rows do within a few bytes, faster. The
+  // choice pixel by pixel is left for the pieces kept: it costs more and, weighing, has not
+  // split those steps otherwise.
   std::size_t weigh(const FrameDiff& diff, const Rect& r, std::size_t limit) {
-    const int step = r.h >= 16 ? 2 : 1;
+    const int step = r.h >= 128 ? 4 : r.h >= 16 ? 2 : 1;
     if (limit <= piece_bits) return limit + 1;
     limit = (limit - piece_bits) / step;
     take_pixels(diff, r, step);
