@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -23,67 +24,11 @@ using platform::screen_width;
 
 constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
 
-// The longest run of zeros in flags[from..to]: its start and length.
-std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to) {
-  std::pair<int, int> best{0, 0};
-  for (int i = from, start = from; i <= to; ++i) {
-    if (flags[i] != 0) {
-      start = i + 1;
-    } else if (i - start + 1 > best.second) {
-      best = {start, i - start + 1};
-    }
-  }
-  return best;
-}
-
-// Where `area` differs: the box around the changes and, when a band of unchanged columns
-// or rows lies between changes, the boxes on either side of its widest one.
-struct Changes {
-  Rect box, before_gap, after_gap;  // w == 0: none
-  int gap = 0;                      // the band's width
-};
-
-Changes find_changes(const Frame& before, const Frame& after, int width, Rect area) {
-  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
-  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
-  for (int y = 0; y < area.h; ++y) {
-    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
-    for (int x = 0; x < area.w; ++x) {
-      if (before[at + x] == after[at + x]) continue;
-      column[x] = 1;
-      row[y] = 1;
-    }
-  }
-  const auto first = [](const std::vector<char>& f) {
-    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
-  };
-  const auto last = [](const std::vector<char>& f) {
-    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
-  };
-  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
-  if (x2 < 0) return {};
-  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
-  const auto [cs, cl] = longest_gap(column, x1, x2);
-  const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (std::max(cl, rl) == 0) return {r, {}, {}, 0};
-  if (cl >= rl) {
-    return {r,
-            {r.x, r.y, area.x + cs - r.x, r.h},
-            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
-            cl};
-  }
-  return {r,
-          {r.x, r.y, r.w, area.y + rs - r.y},
-          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
-          rl};
-}
-
-// giflib's string table, followed as it builds it, so that a pixel that may be written
-// either transparent or in its own colour takes whichever keeps the encoder's strings long:
-// both composite the same, and longer strings are fewer codes.
-class LzwChooser {
+// giflib's string table as it builds it: its codes, each a string one pixel longer than
+// its parent's.
+class StringTable {
  public:
-  explicit LzwChooser(int colours)
+  explicit StringTable(int colours)
       : first_(colours + 2),
         child_(static_cast<std::size_t>(max_code) * stride, 0),
         parent_(max_code, 0),
@@ -91,88 +36,17 @@ class LzwChooser {
     for (int c = 0; c < colours; ++c) pixel_[c] = static_cast<GifByteType>(c);
   }
 
-  // Rewrites `pixels` in place: where `free` is set, the pixel may become `transparent`.
-  // Gives the bits the codes take.
-  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<char>& free) {
-    clear();
-    std::size_t bits = 0;
-    int previous = -1;
-    for (std::size_t at = 0; at < pixels.size();) {
-      if (previous >= 0 && next_ >= max_code) {
-        clear();  // giflib starts a new table before the next string
-        bits += 12;
-        previous = -1;
-      }
-      Match best;
-      int start = 0;
-      for (const int c : allowed(pixels, free, at)) {
-        const bool tried = previous >= 0;
-        if (tried) add(previous, c);  // the entry this string's first pixel makes
-        const Match m = walk(c, pixels, free, at);
-        if (tried) remove_last();
-        if (m.length > best.length) best = m, start = c;
-      }
-      if (previous >= 0) add(previous, start);
-      int node = best.node;
-      for (std::size_t i = at + best.length; i-- > at; node = parent_[node])
-        pixels[i] = pixel_[node];
-      previous = best.node;
-      at += best.length;
-      bits += static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
-    }
-    return bits;
+  // The code of string `node` and then pixel `c`; 0: none yet.
+  std::uint16_t child(int node, int c) const {
+    return child_[static_cast<std::size_t>(node) * stride + c];
   }
+  int parent(int code) const { return parent_[code]; }
+  GifByteType pixel(int code) const { return pixel_[code]; }
+  bool full() const { return next_ >= max_code; }  // giflib clears it on reaching that
 
- private:
-  static constexpr int max_code = 4095;  // giflib clears its table on reaching it
-  static constexpr int stride = 32;
-  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
-
-  struct Match {
-    int node = 0;
-    std::size_t length = 0;
-  };
-
-  struct Choices {
-    int c[2];
-    int n;
-    const int* begin() const { return c; }
-    const int* end() const { return c + n; }
-  };
-
-  static Choices allowed(const std::vector<GifByteType>& pixels, const std::vector<char>& free,
-                         std::size_t at) {
-    return free[at] != 0 ? Choices{{pixels[at], transparent}, 2} : Choices{{pixels[at], 0}, 1};
-  }
-
-  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
-  Match walk(int root, const std::vector<GifByteType>& pixels, const std::vector<char>& free,
-             std::size_t at) {
-    frontier_.assign(1, static_cast<std::uint16_t>(root));
-    std::size_t length = 1;
-    // One string and a pixel that has no choice: the common case, taken at once.
-    for (std::uint16_t k = 0; at + length < pixels.size() && free[at + length] == 0; ++length) {
-      k = child_[static_cast<std::size_t>(frontier_[0]) * stride + pixels[at + length]];
-      if (k == 0) return {frontier_[0], length};
-      frontier_[0] = k;
-    }
-    for (; at + length < pixels.size(); ++length) {
-      next_frontier_.clear();
-      const Choices choices = allowed(pixels, free, at + length);
-      for (const std::uint16_t node : frontier_) {
-        for (const int c : choices) {
-          const std::uint16_t k = child_[static_cast<std::size_t>(node) * stride + c];
-          if (k != 0 && next_frontier_.size() < widest) next_frontier_.push_back(k);
-        }
-      }
-      if (next_frontier_.empty()) break;
-      frontier_.swap(next_frontier_);
-    }
-    return {frontier_.front(), length};
-  }
-
-  void link(int node, int c, int code) {
-    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
+  // The bits the next code takes.
+  std::size_t code_bits() const {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(next_)));
   }
 
   void add(int node, int c) {
@@ -187,16 +61,148 @@ class LzwChooser {
     link(parent_[next_], pixel_[next_], 0);
   }
 
-  void clear() {
+  // Unlinks only the codes added: clearing the whole table for every piece weighed costs
+  // more than weighing it.
+  void reset() {
     for (int code = first_; code < next_; ++code) link(parent_[code], pixel_[code], 0);
     next_ = first_;
+  }
+
+ private:
+  static constexpr int max_code = 4095;
+  static constexpr int stride = 32;
+
+  void link(int node, int c, int code) {
+    child_[static_cast<std::size_t>(node) * stride + c] = static_cast<std::uint16_t>(code);
   }
 
   const int first_;
   int next_ = first_;
   std::vector<std::uint16_t> child_, parent_;
   std::vector<GifByteType> pixel_;
-  std::vector<std::uint16_t> frontier_, next_frontier_;
+};
+
+constexpr int colours = 32;
+
+// The bits giflib's codes take for `pixels` as they are or, once they pass `limit`, some
+// number above it.
+std::size_t plain_bits(StringTable& table, const std::vector<GifByteType>& pixels,
+                       std::size_t limit) {
+  table.reset();
+  std::size_t bits = 0;
+  int previous = -1;
+  const std::size_t size = pixels.size();
+  for (std::size_t at = 0; at < size && bits <= limit;) {
+    if (previous >= 0 && table.full()) {
+      table.reset();  // giflib starts a new table before the next string
+      bits += 12;
+      previous = -1;
+    }
+    const int c = pixels[at];
+    if (previous >= 0) table.add(previous, c);  // the string before and this one's first pixel
+    int node = c;
+    for (++at; at < size; ++at) {
+      const int k = table.child(node, pixels[at]);
+      if (k == 0) break;
+      node = k;
+    }
+    previous = node;
+    bits += table.code_bits();
+  }
+  return bits;
+}
+
+// giflib's string table, followed as it builds it, so that a pixel that may be written
+// either transparent or in its own colour takes whichever keeps the encoder's strings long:
+// both composite the same, and longer strings are fewer codes.
+class LzwChooser {
+ public:
+  // Rewrites `pixels` in place: where `clear` is `transparent`, the pixel may become it.
+  // Gives the bits the codes take or, once they pass `limit`, some number above it.
+  std::size_t choose(std::vector<GifByteType>& pixels, const std::vector<GifByteType>& clear,
+                     std::size_t limit) {
+    table_.reset();
+    std::size_t bits = 0;
+    int previous = -1;
+    for (std::size_t at = 0; at < pixels.size() && bits <= limit;) {
+      if (previous >= 0 && table_.full()) {
+        table_.reset();
+        bits += 12;
+        previous = -1;
+      }
+      Match best;
+      int start = 0;
+      for (const int c : allowed(pixels, clear, at)) {
+        const bool tried = previous >= 0;
+        if (tried) table_.add(previous, c);  // the entry this string's first pixel makes
+        const Match m = walk(c, pixels, clear, at);
+        if (tried) table_.remove_last();
+        if (m.length > best.length) best = m, start = c;
+      }
+      if (previous >= 0) table_.add(previous, start);
+      int node = best.node;
+      for (std::size_t i = at + best.length; i-- > at; node = table_.parent(node))
+        pixels[i] = table_.pixel(node);
+      previous = best.node;
+      at += best.length;
+      bits += table_.code_bits();
+    }
+    return bits;
+  }
+
+ private:
+  static constexpr std::size_t widest = 64;  // strings followed at once, to bound the time
+
+  struct Match {
+    int node = 0;
+    std::size_t length = 0;
+  };
+
+  struct Choices {
+    int c[2];
+    int n;
+    const int* begin() const { return c; }
+    const int* end() const { return c + n; }
+  };
+
+  static Choices allowed(const std::vector<GifByteType>& pixels,
+                         const std::vector<GifByteType>& clear, std::size_t at) {
+    return clear[at] == transparent ? Choices{{pixels[at], transparent}, 2}
+                                    : Choices{{pixels[at], 0}, 1};
+  }
+
+  // The longest string in the table that `pixels` from `at` can spell, starting with `root`.
+  Match walk(int root, const std::vector<GifByteType>& pixels,
+             const std::vector<GifByteType>& clear, std::size_t at) {
+    std::uint16_t* frontier = frontier_.data();
+    std::uint16_t* next = next_frontier_.data();
+    frontier[0] = static_cast<std::uint16_t>(root);
+    std::size_t n = 1, length = 1;
+    for (; at + length < pixels.size(); ++length) {
+      const std::size_t i = at + length;
+      const int own = pixels[i];
+      const bool free = clear[i] == transparent;
+      if (n == 1 && !free) {  // one string and a pixel that has no choice: the common case
+        const std::uint16_t k = table_.child(frontier[0], own);
+        if (k == 0) break;
+        frontier[0] = k;
+        continue;
+      }
+      std::size_t m = 0;
+      for (std::size_t j = 0; j < n && m < widest; ++j) {
+        if (const std::uint16_t k = table_.child(frontier[j], own); k != 0) next[m++] = k;
+        if (!free || m == widest) continue;
+        if (const std::uint16_t k = table_.child(frontier[j], transparent); k != 0) next[m++] = k;
+      }
+      if (m == 0) break;
+      std::swap(frontier, next);
+      n = m;
+    }
+    return {frontier[0], length};
+  }
+
+  StringTable table_{colours};
+  std::array<std::uint16_t, widest> frontier_, next_frontier_;
 };
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -235,20 +241,22 @@ class GifWriter {
 
   // Each frame after the first keeps only what changed, in pieces shown at once: only the
   // last holds the delay. `held`: delays the frame shows for.
-  void add(const Frame& frame, int held) {
+  void add(Frame frame, int held) {
     if (!ok_) return;
     const bool first = last_.empty();
     std::vector<Piece> pieces;
     if (first) {
       split_first(frame, pieces);
     } else {
-      cover(frame, {0, 0, width_, height_}, 5, pieces);
+      const FrameDiff diff(last_, frame, width_);
+      cover(diff, {0, 0, width_, height_}, 5, pieces);
+      for (Piece& p : pieces) choose(diff, p);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
       put(pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
     }
-    last_ = frame;
+    last_ = std::move(frame);
   }
 
   // The whole file; empty when giflib failed.
@@ -267,24 +275,34 @@ class GifWriter {
   // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
   // pieces cost less than their box: a step that moves a piece and changes the move panel
   // stores two small pieces, not the screen between them. Gives the bits they take.
-  std::size_t cover(const Frame& frame, Rect area, int depth, std::vector<Piece>& out) {
-    const Changes c = find_changes(last_, frame, width_, area);
+  std::size_t cover(const FrameDiff& diff, Rect area, int depth, std::vector<Piece>& out) {
+    const Changes c = diff.changes(area);
     if (c.box.w == 0) return 0;
-    if (depth > 0 && c.gap >= wide_gap) {
-      return cover(frame, c.before_gap, depth - 1, out) + cover(frame, c.after_gap, depth - 1, out);
-    }
-    Piece whole{c.box, {}};
-    const std::size_t bits = choose(frame, whole) + piece_bits;
+    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
+    return refine(diff, c, weigh(diff, c.box, unlimited), depth, out);
+  }
+
+  // The pieces on either side of the band, each covered on its own.
+  std::size_t apart(const FrameDiff& diff, const Changes& c, int depth, std::vector<Piece>& out) {
+    return cover(diff, c.before_gap, depth - 1, out) + cover(diff, c.after_gap, depth - 1, out);
+  }
+
+  // The box of `c`, weighing `bits`, or its two sides where they weigh less, each split
+  // further the same way: weighing the sides whole, rather than every way of splitting them,
+  // finds nearly as small a cover in a fraction of the time.
+  std::size_t refine(const FrameDiff& diff, const Changes& c, std::size_t bits, int depth,
+                     std::vector<Piece>& out) {
+    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
     if (depth > 0 && c.gap > 0) {
-      std::vector<Piece> parts;
-      const std::size_t split = cover(frame, c.before_gap, depth - 1, parts) +
-                                cover(frame, c.after_gap, depth - 1, parts);
-      if (split < bits) {
-        for (Piece& p : parts) out.push_back(std::move(p));
-        return split;
+      const Changes before = diff.changes(c.before_gap), after = diff.changes(c.after_gap);
+      const std::size_t first = weigh(diff, before.box, bits);
+      const std::size_t second = first >= bits ? bits : weigh(diff, after.box, bits - first);
+      if (first + second < bits) {
+        return refine(diff, before, first, depth - 1, out) +
+               refine(diff, after, second, depth - 1, out);
       }
     }
-    out.push_back(std::move(whole));
+    out.push_back({c.box, {}});
     return bits;
   }
 
@@ -322,34 +340,57 @@ class GifWriter {
   // The bits of every fourth row of `r`.
   std::size_t sampled_bits(const Frame& frame, const Rect& r) {
     std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
-    return chooser_.choose(pixels, std::vector<char>(pixels.size(), 0));
+    return plain_bits(table_, pixels, unlimited);
   }
 
-  // Sets the pixels of `piece` to the cheapest of: each unchanged pixel transparent, each in
-  // its own colour, or chosen pixel by pixel (whose greedy strings are now and then the
-  // longer). Gives the bits they take.
-  std::size_t choose(const Frame& frame, Piece& piece) {
-    const Rect& r = piece.at;
-    const std::size_t size = static_cast<std::size_t>(r.w) * r.h;
-    std::vector<GifByteType> own(size), clear(size);
-    std::vector<char> free(size, 0);
-    for (int y = 0; y < r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+  // The bits a piece at `r` takes in the cheaper of its plain encodings (each unchanged
+  // pixel transparent, or each in its own colour) or, past `limit`, some number above it.
+  // A tall piece is weighed on every other row, a whole panel's height on every fourth:
+  // that splits the sample games' steps as all rows do within a few bytes, faster. The
+  // choice pixel by pixel is left for the pieces kept: it costs more and, weighing, has not
+  // split those steps otherwise.
+  std::size_t weigh(const FrameDiff& diff, const Rect& r, std::size_t limit) {
+    const int step = r.h >= 128 ? 4 : r.h >= 16 ? 2 : 1;
+    if (limit <= piece_bits) return limit + 1;
+    limit = (limit - piece_bits) / step;
+    take_pixels(diff, r, step);
+    const std::size_t own = plain_bits(table_, own_, limit);
+    const std::size_t clear = plain_bits(table_, clear_, std::min(limit, own));
+    return std::min(own, clear) * step + piece_bits;
+  }
+
+  // Sets the pixels of a piece to the cheapest of its plain encodings and the choice pixel
+  // by pixel, whose greedy strings are now and then the longer.
+  void choose(const FrameDiff& diff, Piece& piece) {
+    take_pixels(diff, piece.at);
+    const std::size_t own = plain_bits(table_, own_, unlimited);
+    const std::size_t clear = plain_bits(table_, clear_, own);
+    const std::size_t plain = std::min(own, clear);
+    piece.pixels = own_;
+    if (chooser_.choose(piece.pixels, clear_, plain) > plain) {
+      piece.pixels = clear < own ? clear_ : own_;
+    }
+  }
+
+  // The pixels of every `step`th row of `r` into own_ and clear_.
+  void take_pixels(const FrameDiff& diff, const Rect& r, int step = 1) {
+    const int rows = (r.h + step - 1) / step;
+    const std::size_t size = static_cast<std::size_t>(r.w) * rows;
+    own_.resize(size);
+    clear_.resize(size);
+    for (int y = 0; y < rows; ++y) {
+      const std::size_t from = static_cast<std::size_t>(r.y + y * step) * width_ + r.x;
+      const std::size_t to = static_cast<std::size_t>(y) * r.w;
+      const std::uint8_t* before = &diff.before()[from];
+      const std::uint8_t* after = &diff.after()[from];
+      GifByteType* own = &own_[to];
+      GifByteType* clear = &clear_[to];
       for (int x = 0; x < r.w; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * r.w + x;
-        own[i] = frame[row + x];
-        free[i] = last_[row + x] == own[i];
-        clear[i] = free[i] != 0 ? transparent : own[i];
+        const bool same = before[x] == after[x];
+        own[x] = after[x];
+        clear[x] = same ? transparent : after[x];
       }
     }
-    piece.pixels = own;
-    const std::vector<char> fixed(size, 0);
-    std::size_t bits = chooser_.choose(piece.pixels, free);
-    for (std::vector<GifByteType>* other : {&own, &clear}) {
-      const std::size_t other_bits = chooser_.choose(*other, fixed);
-      if (other_bits < bits) bits = other_bits, piece.pixels.swap(*other);
-    }
-    return bits;
   }
 
   void put(Piece& piece, bool first, int delay) {
@@ -374,13 +415,16 @@ class GifWriter {
   // A band this wide is split without weighing: weighing the box across it is slow and
   // has not once paid on the sample games.
   static constexpr int wide_gap = 24;
+  static constexpr std::size_t unlimited = SIZE_MAX;
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
   std::string bytes_;
   Frame last_;
-  LzwChooser chooser_{32};
+  LzwChooser chooser_;
+  StringTable table_{colours};            // for the plain encodings
+  std::vector<GifByteType> own_, clear_;  // a piece's pixels, kept between pieces
 };
 
 int usage(const std::string& what) {
@@ -415,7 +459,7 @@ int run_animate(const Arguments& args) {
   int kept = 0;
   while ((args.to < 0 || steps.step() < args.to) && steps.next()) {
     if (keep(steps.step() - 1)) {
-      gif.add(pending, 1);
+      gif.add(std::move(pending), 1);
       ++kept;
     }
     pending = take_frame(args.scale);
@@ -424,7 +468,7 @@ int run_animate(const Arguments& args) {
     std::cerr << "chxtool animate: " << name << " has only " << steps.step() << " steps\n";
     return exit_failed;
   }
-  gif.add(pending, 3);
+  gif.add(std::move(pending), 3);
   const std::string bytes = gif.finish();
   if (bytes.empty()) {
     std::cerr << "chxtool animate: cannot encode " << args.out << "\n";

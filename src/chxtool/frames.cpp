@@ -36,54 +36,16 @@ std::pair<int, int> longest_gap(const std::vector<char>& flags, int from, int to
   return best;
 }
 
-constexpr int word = 8;
-
-bool same_word(const std::uint8_t* a, const std::uint8_t* b) {
-  std::uint64_t x = 0, y = 0;
-  std::memcpy(&x, a, word);
-  std::memcpy(&y, b, word);
-  return x == y;
-}
-
-void changed(const Frame& before, const Frame& after, int width, Rect area, int depth,
-             std::vector<Rect>& out) {
+void changed(const FrameDiff& diff, Rect area, int depth, std::vector<Rect>& out) {
   constexpr int min_gap = 24;
-  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
-  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
-  for (int y = 0; y < area.h; ++y) {
-    const std::size_t at = static_cast<std::size_t>(area.y + y) * width + area.x;
-    // Most rows of a step are as they were, and most words of a row that is not: compared
-    // whole first, they cost little.
-    if (std::memcmp(&before[at], &after[at], static_cast<std::size_t>(area.w)) == 0) continue;
-    row[y] = 1;
-    for (int x = 0; x < area.w; x += word) {
-      const int n = std::min(word, area.w - x);
-      if (n == word && same_word(&before[at + x], &after[at + x])) continue;
-      for (int k = x; k < x + n; ++k) column[k] |= before[at + k] != after[at + k] ? 1 : 0;
-    }
+  const Changes c = diff.changes(area);
+  if (c.box.w == 0) return;
+  if (depth == 0 || c.gap < min_gap) {
+    out.push_back(c.box);
+    return;
   }
-  const auto first = [](const std::vector<char>& f) {
-    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
-  };
-  const auto last = [](const std::vector<char>& f) {
-    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
-  };
-  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
-  if (x2 < 0) return;
-  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
-  const auto [cs, cl] = longest_gap(column, x1, x2);
-  const auto [rs, rl] = longest_gap(row, y1, y2);
-  if (depth == 0 || std::max(cl, rl) < min_gap) {
-    out.push_back(r);
-  } else if (cl >= rl) {
-    changed(before, after, width, {r.x, r.y, area.x + cs - r.x, r.h}, depth - 1, out);
-    changed(before, after, width, {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
-            depth - 1, out);
-  } else {
-    changed(before, after, width, {r.x, r.y, r.w, area.y + rs - r.y}, depth - 1, out);
-    changed(before, after, width, {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
-            depth - 1, out);
-  }
+  changed(diff, c.before_gap, depth - 1, out);
+  changed(diff, c.after_gap, depth - 1, out);
 }
 
 }  // namespace
@@ -103,9 +65,57 @@ Frame take_frame(int scale) {
   return frame;
 }
 
+FrameDiff::FrameDiff(const Frame& before, const Frame& after, int width)
+    : before_(before), after_(after), width_(width), row_(after.size() / width, 0) {
+  for (std::size_t y = 0; y < row_.size(); ++y) {
+    const std::size_t at = y * width;
+    row_[y] = std::memcmp(&before[at], &after[at], static_cast<std::size_t>(width)) != 0;
+  }
+}
+
+Changes FrameDiff::changes(Rect area) const {
+  std::vector<char> column(static_cast<std::size_t>(area.w), 0);
+  std::vector<char> row(static_cast<std::size_t>(area.h), 0);
+  for (int y = 0; y < area.h; ++y) {
+    if (row_[area.y + y] == 0) continue;
+    const std::size_t at = static_cast<std::size_t>(area.y + y) * width_ + area.x;
+    const std::uint8_t* before = &before_[at];
+    const std::uint8_t* after = &after_[at];
+    char any = 0;
+    for (int x = 0; x < area.w; ++x) {  // no branch: compared many pixels at once
+      const char differs = before[x] != after[x];
+      column[x] |= differs;
+      any |= differs;
+    }
+    row[y] = any;
+  }
+  const auto first = [](const std::vector<char>& f) {
+    return static_cast<int>(std::find(f.begin(), f.end(), 1) - f.begin());
+  };
+  const auto last = [](const std::vector<char>& f) {
+    return static_cast<int>(f.rend() - std::find(f.rbegin(), f.rend(), 1)) - 1;
+  };
+  const int x1 = first(column), x2 = last(column), y1 = first(row), y2 = last(row);
+  if (x2 < 0) return {};
+  const Rect r{area.x + x1, area.y + y1, x2 - x1 + 1, y2 - y1 + 1};
+  const auto [cs, cl] = longest_gap(column, x1, x2);
+  const auto [rs, rl] = longest_gap(row, y1, y2);
+  if (std::max(cl, rl) == 0) return {r, {}, {}, 0};
+  if (cl >= rl) {
+    return {r,
+            {r.x, r.y, area.x + cs - r.x, r.h},
+            {area.x + cs + cl, r.y, r.x + r.w - (area.x + cs + cl), r.h},
+            cl};
+  }
+  return {r,
+          {r.x, r.y, r.w, area.y + rs - r.y},
+          {r.x, area.y + rs + rl, r.w, r.y + r.h - (area.y + rs + rl)},
+          rl};
+}
+
 std::vector<Rect> changed_rects(const Frame& before, const Frame& after, int width, int height) {
   std::vector<Rect> out;
-  changed(before, after, width, {0, 0, width, height}, 3, out);
+  changed(FrameDiff(before, after, width), {0, 0, width, height}, 3, out);
   return out;
 }
 

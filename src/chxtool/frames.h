@@ -16,6 +16,29 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Where two frames differ within an area: the box around the changes and, when a band of
+// unchanged columns or rows lies between changes, the boxes on either side of its widest one.
+struct Changes {
+  Rect box, before_gap, after_gap;  // w == 0: none
+  int gap = 0;                      // the band's width
+};
+
+// Two frames of `width` compared row by row once, for the many areas a step is split into:
+// most rows of a step are as they were, and no area looks into them again.
+class FrameDiff {
+ public:
+  FrameDiff(const Frame& before, const Frame& after, int width);
+  Changes changes(Rect area) const;
+  const Frame& before() const { return before_; }
+  const Frame& after() const { return after_; }
+
+ private:
+  const Frame& before_;
+  const Frame& after_;
+  int width_;
+  std::vector<char> row_;  // the row differs somewhere
+};
+
 // Rectangles that hold every pixel that differs between two frames of `width`: split where a
 // band of unchanged columns or rows lies between changes, so that a step that moves a piece
 // and the move panel gives two small pieces and not the screen between them. Empty when the
