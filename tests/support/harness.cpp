@@ -234,36 +234,34 @@ bool decode_png_rgb(std::FILE* file, RgbPicture& picture) {
 
 }  // namespace
 
-RgbPicture read_png_rgb(const std::filesystem::path& path) {
-  RgbPicture picture;
+namespace {
+
+// Opens `path` and decodes it with `decode`; an empty picture, with a failure, when it cannot.
+template <typename Picture, typename Decode>
+Picture read_picture(const std::filesystem::path& path, Decode decode) {
+  Picture picture;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     ADD_FAILURE() << "cannot open " << path;
     return picture;
   }
-  const bool decoded = decode_png_rgb(file, picture);
+  const bool decoded = decode(file, picture);
   std::fclose(file);
   if (!decoded) {
     ADD_FAILURE() << "cannot decode " << path;
-    return RgbPicture{};
+    return Picture{};
   }
   return picture;
 }
 
+}  // namespace
+
+RgbPicture read_png_rgb(const std::filesystem::path& path) {
+  return read_picture<RgbPicture>(path, decode_png_rgb);
+}
+
 Image read_png(const std::filesystem::path& path) {
-  Image image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    ADD_FAILURE() << "cannot open " << path;
-    return image;
-  }
-  const bool decoded = decode_png(file, image);
-  std::fclose(file);
-  if (!decoded) {
-    ADD_FAILURE() << "cannot decode " << path;
-    return Image{};
-  }
-  return image;
+  return read_picture<Image>(path, decode_png);
 }
 
 std::vector<std::string> shipped_files() {
