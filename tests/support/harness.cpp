@@ -173,7 +173,9 @@ RunResult run_command(std::vector<std::string> argv_text, const std::string& inp
 
 namespace {
 
-bool decode_png(std::FILE* file, Image& image) {
+// Reads a PNG whose transforms and rows `prepare(png, info)` sets after the header is read.
+template <typename Prepare>
+bool decode_rows(std::FILE* file, Prepare prepare) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -182,59 +184,53 @@ bool decode_png(std::FILE* file, Image& image) {
   }
   png_init_io(png, file);
   png_read_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.bit_depth = png_get_bit_depth(png, info);
-  image.colour_type = png_get_color_type(png, info);
-  png_colorp palette = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries)) {
-    for (int i = 0; i < entries; ++i) {
-      image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
-    }
-  }
-  png_set_packing(png);  // one byte per pixel: the palette index
-  png_read_update_info(png, info);
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) {
-    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
-  }
+  std::vector<png_bytep> rows = prepare(png, info);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
+}
+
+bool decode_png(std::FILE* file, Image& image) {
+  return decode_rows(file, [&image](png_structp png, png_infop info) {
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.bit_depth = png_get_bit_depth(png, info);
+    image.colour_type = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries)) {
+      for (int i = 0; i < entries; ++i) {
+        image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+      }
+    }
+    png_set_packing(png);  // one byte per pixel: the palette index
+    png_read_update_info(png, info);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y) {
+      rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+    }
+    return rows;
+  });
 }
 
 bool decode_png_rgb(std::FILE* file, RgbPicture& picture) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  picture.width = static_cast<int>(png_get_image_width(png, info));
-  picture.height = static_cast<int>(png_get_image_height(png, info));
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
-  picture.rgb.resize(row_bytes * picture.height);
-  std::vector<png_bytep> rows(picture.height);
-  for (int y = 0; y < picture.height; ++y) rows[y] = &picture.rgb[y * row_bytes];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return decode_rows(file, [&picture](png_structp png, png_infop info) {
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
+    picture.rgb.resize(row_bytes * picture.height);
+    std::vector<png_bytep> rows(picture.height);
+    for (int y = 0; y < picture.height; ++y) rows[y] = &picture.rgb[y * row_bytes];
+    return rows;
+  });
 }
-
-}  // namespace
-
-namespace {
 
 // Opens `path` and decodes it with `decode`; an empty picture, with a failure, when it cannot.
 template <typename Picture, typename Decode>
