@@ -436,7 +436,7 @@ class PgnReader::Parser {
     if (move.empty() || only_marks(move) || move == "e.p." || move == "ep" || depth > 0) {
       return false;
     }
-    if (keep_) game.moves.push_back({std::string(move), line, {}});
+    if (keep_) game.moves.push_back({std::string(move), line, {}, {}});
     return false;
   }
 

@@ -11,10 +11,22 @@
 
 namespace boardvue::pgn {
 
+// What the movetext holds between two moves of the main line besides them, in its order.
+struct PgnNote {
+  enum class Kind { nag, comment, variation };
+  Kind kind = Kind::comment;
+  // nag: "$14", or "!?" written apart from its move; comment: the text between the braces
+  // (of a ';' comment, the rest of its line), untrimmed; variation: the whole variation as
+  // movetext, "(" to ")", its tokens one blank apart, its comments in braces, nested ones
+  // within it.
+  std::string text;
+};
+
 struct PgnMove {
   std::string text;  // as written, annotation marks included
   int line = 0;
   std::vector<std::string> comments;  // of the main line, after this move and before the next
+  std::vector<PgnNote> notes;         // everything after this move and before the next
 };
 
 struct PgnGame {
@@ -23,9 +35,11 @@ struct PgnGame {
   std::int64_t offset = 0;  // byte of the input where it begins
   std::vector<std::pair<std::string, std::string>> tags;
   std::vector<std::string> leading_comments;  // before the first move
+  std::vector<PgnNote> leading_notes;         // everything before the first move
   std::vector<PgnMove> moves;                 // the main line only
   std::string result;                         // the termination marker, if any
   std::string error;                          // a syntax error; the game is unusable
+  bool latin1 = false;  // its bytes were not UTF-8: read as Latin-1, every text now UTF-8
 
   // The tag's value, or an empty text when the game has no such tag.
   std::string tag(std::string_view name) const;
