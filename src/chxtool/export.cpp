@@ -1,6 +1,7 @@
 // chxtool export: a game file replayed with the program's own decoder, written as PGN.
 #include "chxtool/export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -97,6 +98,27 @@ class Movetext {
     add("{" + text + "}");
     after_comment_ = true;
   }
+  // Movetext as carried: its words wrapped like the rest, a first word that is not spaced off
+  // glued to the move before it; never a line that begins with '%', which readers skip.
+  void movetext(const std::string& text) {
+    std::size_t at = 0;
+    if (!text.empty() && text[0] != ' ' && !line_.empty()) {
+      at = std::min(text.find(' '), text.size());
+      line_.append(text, 0, at);
+    }
+    for (at = text.find_first_not_of(' ', at); at != std::string::npos;
+         at = text.find_first_not_of(' ', at)) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      const std::string word = text.substr(at, end - at);
+      if (word[0] == '%' && !line_.empty()) {
+        line_ += " " + word;
+      } else {
+        add(word);
+      }
+      after_comment_ = true;
+      at = end;
+    }
+  }
   void move(const Position& p, const std::string& san) {
     const std::string n = std::to_string(p.fullmove_number);
     if (p.side_to_move == Colour::white) {
@@ -118,7 +140,17 @@ class Movetext {
 
 class Exporter {
  public:
-  Exporter(const Replay& r, const std::vector<CarriedRecord>& carried) : r_(r), carried_(carried) {}
+  Exporter(const Replay& r, const std::vector<CarriedRecord>& carried) : r_(r), carried_(carried) {
+    for (const CarriedRecord& record : carried_) {
+      int move = 0;
+      std::string text;
+      if (carried_result_token(record.text, result_token_)) whole_ = true;
+      if (!carried_notes_parts(record.text, move, text)) continue;
+      if (static_cast<std::size_t>(move) > r_.moves.size()) continue;  // beyond any move here
+      if (static_cast<std::size_t>(move) >= movetext_.size()) movetext_.resize(move + 1);
+      movetext_[move] += text;
+    }
+  }
 
   // The PGN text; `problem` names where the replay stops or goes beyond the rules.
   std::string pgn(std::string& problem) {
@@ -132,9 +164,10 @@ class Exporter {
     std::size_t first = 0, last = r_.moves.size();
     if (p.side_to_move == Colour::black && !r_.moves.empty()) first = 1;
     while (last > first && r_.moves[last - 1].null_move()) --last;
+    if (whole_) text_.movetext(carried_movetext(0));
     for (std::size_t i = first; i < last && problem.empty(); ++i) {
       const DecodedMove& m = r_.moves[i];
-      flush_comments(m.game_line);
+      if (!whole_) flush_comments(m.game_line);
       chess::Move legal;
       if (m.null_move() && (m.side == 'W') == (p.side_to_move == Colour::white)) {
         legal = {chess::Sq(), chess::Sq(), chess::PieceType::none, chess::MoveKind::null_move};
@@ -144,6 +177,7 @@ class Exporter {
       }
       text_.move(p, chess::to_san(p, legal));
       p.play(legal);
+      if (whole_) text_.movetext(carried_movetext(i - first + 1));
     }
     std::string result = "*";
     if (problem.empty() && r_.status == Replay::Status::move_error) {
@@ -151,8 +185,8 @@ class Exporter {
       text_.comment("the replay stops here with " + problem);
       problem = std::to_string(r_.error_line) + ": " + problem;
     } else if (problem.empty()) {
-      flush_comments(static_cast<int>(r_.game_lines.size()));
-      result = final_result(p, last);
+      if (!whole_) flush_comments(static_cast<int>(r_.game_lines.size()));
+      result = whole_ && !result_token_.empty() ? result_token_ : final_result(p, last);
     }
     return tags(start, result) + "\n" + text_.finish(result);
   }
@@ -218,7 +252,10 @@ class Exporter {
   std::string tags(const Position& start, const std::string& result) const {
     std::vector<std::pair<std::string, std::string>> tags = carried_tags();
     if (tags.empty()) tags = title_tags();
-    set_tag(tags, "Result", result);
+    // A file that carries the whole game keeps its Result tag as it stands, unless the replay
+    // stopped short of the game's end.
+    const bool stopped = r_.status != Replay::Status::ok;
+    if (!whole_ || stopped || !has_tag(tags, "Result")) set_tag(tags, "Result", result);
     set_start(tags, start);
     // A title the tags would not give back rides in a tag of its own.
     PgnGame game;
@@ -263,6 +300,16 @@ class Exporter {
     tags.emplace_back(name, value);
   }
 
+  static bool has_tag(const std::vector<std::pair<std::string, std::string>>& tags,
+                      const std::string& name) {
+    return std::any_of(tags.begin(), tags.end(),
+                       [&](const auto& tag) { return tag.first == name; });
+  }
+
+  std::string carried_movetext(std::size_t move) const {
+    return move < movetext_.size() ? movetext_[move] : "";
+  }
+
   static void drop_tag(std::vector<std::pair<std::string, std::string>>& tags,
                        const std::string& name) {
     std::erase_if(tags, [&](const auto& tag) { return tag.first == name; });
@@ -294,6 +341,9 @@ class Exporter {
   const Replay& r_;
   const std::vector<CarriedRecord>& carried_;
   Movetext text_;
+  bool whole_ = false;  // the file carries the whole game: its notes, result and tags
+  std::string result_token_;
+  std::vector<std::string> movetext_;  // carried after each move of the main line
   int next_comment_ = 0;
   std::size_t next_carried_ = 0;
 };

@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::size_t line_bytes = 78;
 constexpr std::string_view continued_mark = ">;+";
-// What a file may carry in all: a PGN game is at most 1 MiB; the rest of a longer file's
-// carried lines is not read.
-constexpr std::size_t carried_limit = std::size_t{1} << 20;
+// What a file may carry in all: a PGN game is at most 1 MiB, and its records' marks add to
+// that; the rest of a longer file's carried lines is not read.
+constexpr std::size_t carried_limit = std::size_t{2} << 20;
 
 std::string without_controls(std::string_view text) {
   std::string out(text);
@@ -99,6 +99,31 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
     continues = carried;
   }
   return records;
+}
+
+std::string carried_notes(int move, std::string_view movetext) {
+  return "@" + std::to_string(move) + without_controls(movetext);
+}
+
+std::string carried_result(std::string_view token) {
+  return "=" + without_controls(token);
+}
+
+bool carried_notes_parts(const std::string& record, int& move, std::string& movetext) {
+  std::size_t digits = 1;
+  while (digits < record.size() && digits < 8 && record[digits] >= '0' && record[digits] <= '9') {
+    ++digits;
+  }
+  if (record.empty() || record.front() != '@' || digits == 1) return false;
+  move = std::stoi(record.substr(1, digits - 1));
+  movetext = record.substr(digits);
+  return true;
+}
+
+bool carried_result_token(const std::string& record, std::string& token) {
+  if (record.empty() || record.front() != '=') return false;
+  token = record.substr(1);
+  return true;
 }
 
 bool carried_tag_parts(const std::string& record, std::string& name, std::string& value) {

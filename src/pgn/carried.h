@@ -1,11 +1,15 @@
 // What a game file carries for the trip back to PGN without the replay showing it.
 //
 // The loader reads every title line and keeps only the last as the title; the others leave
-// nothing on the screen. So the tags and the full comments of an imported game ride in title
-// lines that begin with ">;": a tag as ">;[Name "value"]", a comment as ">;{text}", a longer
-// one continued in lines that begin with ">;+". Each line holds at most 78 bytes, what the
-// loader reads at once; control characters are carried as spaces, so nothing in them is what
-// the reader treats specially (line ends, NUL, Ctrl+Z). The game's own title line comes last.
+// nothing on the screen. So what an imported game holds besides its main line rides in title
+// lines that begin with ">;": a tag as ">;[Name "value"]"; the movetext that follows the
+// main line's Nth move (0: before the first) as ">;@N" and that text (NAGs, comments,
+// variations; a mark glued to the move comes first, unspaced); the game's own result token as
+// ">;=1-0" (">;=" for none). A longer record goes on in lines that begin with ">;+". Each line
+// holds at most 78 bytes, what the loader reads at once; control characters are carried as
+// spaces, so nothing in them is what the reader treats specially (line ends, NUL, Ctrl+Z). The
+// game's own title line comes last. Files of earlier imports carry comments as ">;{text}"
+// after the game line they follow, and no result record.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,10 @@ std::string carried_lines(std::string_view record);
 // A tag or comment record for the text, its control characters as spaces.
 std::string carried_tag(std::string_view name, std::string_view value);
 std::string carried_comment(std::string_view text);
+// The record of the movetext after the main line's move `move` (0: before the first).
+std::string carried_notes(int move, std::string_view movetext);
+// The record of the game's result token ("" for none).
+std::string carried_result(std::string_view token);
 
 // The records of a game file, with the game line each follows: `reads` gives, for each stored
 // game line, which read of the file it came from (0 for the loader's own lines). The file's
@@ -38,5 +46,9 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
 bool carried_tag_parts(const std::string& record, std::string& name, std::string& value);
 // A comment record's text; false when the record is not a comment.
 bool carried_comment_text(const std::string& record, std::string& text);
+// A movetext record's move and text; false when the record is not one.
+bool carried_notes_parts(const std::string& record, int& move, std::string& movetext);
+// A result record's token; false when the record is not one.
+bool carried_result_token(const std::string& record, std::string& token);
 
 }  // namespace boardvue::pgn

@@ -123,35 +123,97 @@ std::string move_label(const Position& p, const std::string& text) {
 struct MovePair {
   int number = 0;
   std::string white, black;
-  std::vector<std::string> comments;  // after either move, shown after the pair
+  std::vector<PgnNote> notes;  // after either move, shown after the pair
 };
 
-// Whitespace of any kind as one blank, none at the ends.
-std::string normalised(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+// A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs.
+std::string without_commands(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t command = text.find("[%", at);
+    out.append(text, at, command == std::string::npos ? std::string::npos : command - at);
+    if (command == std::string::npos) break;
+    const std::size_t end = text.find(']', command);
+    at = end == std::string::npos ? text.size() : end + 1;
+    out += ' ';
   }
-  return collapse_spaces(out);
+  return out;
 }
 
-// The comment lines the panel shows of some comments, at most `per_comment` lines each and
-// `room` in all; whether each comment shows whole in a line of its own, as export reads them.
-bool visible_comment_lines(const std::vector<std::string>& texts, std::size_t per_comment,
-                           std::size_t& room, std::vector<std::string>& lines) {
-  bool whole = true;
-  for (const std::string& text : texts) {
-    const std::string shown = collapse_spaces(ascii_text(text));
-    std::vector<std::string> wrapped = wrap(shown, comment_width);
-    std::string joined;
-    for (const std::string& w : wrapped) joined += (joined.empty() ? "" : " ") + w;
-    if (joined != normalised(text) || wrapped.size() > 1) whole = false;
-    const std::size_t keep = std::min({wrapped.size(), per_comment, room});
-    if (keep < wrapped.size()) whole = false;
+bool is_nag_token(const std::string& token) {
+  return token.front() == '$' || token.find_first_not_of("!?") == std::string::npos;
+}
+
+// A variation's moves for one panel line, "(2.f4 exf4 3.Bc4)", without its comments, NAGs and
+// inner variations; cut after the last move that fits.
+std::string variation_line(const std::string& variation, std::size_t width) {
+  std::string moves, token;
+  int depth = 0;
+  bool in_comment = false;
+  const auto take = [&] {
+    if (!token.empty() && !is_nag_token(token)) {
+      if (!moves.empty() && moves.back() != '.') moves += ' ';
+      moves += token;
+    }
+    token.clear();
+  };
+  for (char c : variation) {
+    if (in_comment) {
+      in_comment = c != '}';
+    } else if (c == '{') {
+      take();
+      in_comment = true;
+    } else if (c == '(' || c == ')') {
+      take();
+      depth += c == '(' ? 1 : -1;
+    } else if (c == ' ') {
+      take();
+    } else if (depth == 1) {
+      token += c;
+    }
+  }
+  take();
+  std::string line = "(" + ascii_text(moves) + ")";
+  if (line.size() <= width) return line;
+  line.resize(width);
+  const std::size_t blank = line.rfind(' ');
+  return blank == std::string::npos ? line : line.substr(0, blank);
+}
+
+// The panel lines some notes give: each comment's human text in `per_comment` lines at most,
+// each variation in one, `room` lines in all.
+void shown_lines(const std::vector<PgnNote>& notes, std::size_t per_comment, std::size_t& room,
+                 std::vector<std::string>& lines) {
+  for (const PgnNote& note : notes) {
+    std::vector<std::string> wrapped;
+    if (note.kind == PgnNote::Kind::comment) {
+      wrapped = wrap(collapse_spaces(ascii_text(without_commands(note.text))), comment_width);
+      wrapped.resize(std::min(wrapped.size(), per_comment));
+    } else if (note.kind == PgnNote::Kind::variation) {
+      wrapped.push_back(variation_line(note.text, comment_width));
+    }
+    const std::size_t keep = std::min(wrapped.size(), room);
     for (std::size_t i = 0; i < keep; ++i) lines.push_back("* " + wrapped[i]);
     room -= keep;
   }
-  return whole;
+}
+
+// The movetext that follows a move as the game has it: the marks glued to the move, then each
+// note, one blank apart.
+std::string movetext_after(std::string_view move, const std::vector<PgnNote>& notes) {
+  const std::size_t marks = move.find_last_not_of("!?");
+  std::string out(move.substr(marks == std::string_view::npos ? 0 : marks + 1));
+  for (const PgnNote& note : notes) {
+    out += ' ';
+    if (note.kind == PgnNote::Kind::comment) {
+      std::string text = note.text;
+      std::replace(text.begin(), text.end(), '}', ')');
+      out += "{" + text + "}";
+    } else {
+      out += note.text;
+    }
+  }
+  return out;
 }
 
 class Composer {
@@ -161,6 +223,7 @@ class Composer {
   ComposedGame compose() {
     out_.ok = game_.error.empty() ? start() : fail(game_.error);
     const bool started = out_.ok;
+    carry(0, movetext_after("", game_.leading_notes));
     // A pair of moves a line, and a null move or two besides.
     pairs_.reserve(game_.moves.size() / 2 + 2);
     out_.entries.reserve(game_.moves.size() + 2);
@@ -243,7 +306,9 @@ class Composer {
     } else {
       pairs_.back().black = written.word;
     }
-    for (const std::string& c : token.comments) pairs_.back().comments.push_back(c);
+    pairs_.back().notes.insert(pairs_.back().notes.end(), token.notes.begin(), token.notes.end());
+    ++played_;
+    carry(played_, movetext_after(token.text, token.notes));
     out_.entries.push_back(written.entry);
     position_ = after;
     return true;
@@ -274,7 +339,10 @@ class Composer {
   void finish(const std::string& stop) {
     const bool black_to_move = position_.side_to_move == Colour::black;
     if (pairs_.empty() && (black_to_move || !stop.empty())) open_with_whites_null_move();
-    if (!stop.empty()) pairs_.back().comments.push_back(stop);
+    if (!stop.empty()) {
+      pairs_.back().notes.push_back({PgnNote::Kind::comment, stop});
+      carry(played_, " {" + stop + "}");
+    }
     const std::string r = result();
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {
@@ -292,18 +360,19 @@ class Composer {
     const int moves = static_cast<int>(pairs_.size());
     std::size_t room = std::min<std::size_t>(max_comment_lines, max_stored_lines - moves);
     std::vector<std::string> leading;
-    const bool leading_whole =
-        visible_comment_lines(game_.leading_comments, max_comment_lines, room, leading);
+    shown_lines(game_.leading_notes, max_comment_lines, room, leading);
     // Without a comment first, the loader stores a line of its own before the moves.
     room = static_cast<std::size_t>((leading.empty() ? max_move_lines : max_stored_lines) - moves) -
            leading.size();
     const bool result_line = !r.empty() && !result_written && room > 0 && !shown_by_board(r);
     if (result_line) --room;
     text_ += join(leading);
-    if (!leading_whole) carry_comments(game_.leading_comments);
     write_moves(room);
     if (result_line) text_ += "* " + r + "\n";
     for (const auto& [name, value] : game_.tags) text_ += carried_lines(carried_tag(name, value));
+    for (const auto& [move, movetext] : carried_)
+      text_ += carried_lines(carried_notes(move, movetext));
+    text_ += carried_lines(carried_result(out_.partial ? "*" : game_.result));
     // Last, so that it is the title the loader keeps; never read as a carried line.
     const std::string title = game_title(game_);
     const std::size_t own = title.find_first_not_of(';');
@@ -317,8 +386,14 @@ class Composer {
     return out;
   }
 
-  void carry_comments(const std::vector<std::string>& comments) {
-    for (const std::string& c : comments) text_ += carried_lines(carried_comment(normalised(c)));
+  // The movetext after the main line's move `move`, kept for export when there is any.
+  void carry(int move, std::string movetext) {
+    if (movetext.empty()) return;
+    if (!carried_.empty() && carried_.back().first == move) {
+      carried_.back().second += movetext;
+    } else {
+      carried_.emplace_back(move, std::move(movetext));
+    }
   }
 
   void write_moves(std::size_t room) {
@@ -330,9 +405,8 @@ class Composer {
     for (const MovePair& pair : pairs_) {
       text_ += move_line(pair.number, pair.white, pair.black) + "\n";
       std::vector<std::string> shown;
-      const bool whole = visible_comment_lines(pair.comments, max_move_comment_lines, room, shown);
+      shown_lines(pair.notes, max_move_comment_lines, room, shown);
       text_ += join(shown);
-      if (!whole) carry_comments(pair.comments);
     }
   }
 
@@ -344,6 +418,8 @@ class Composer {
   std::vector<std::string> records_;
   bool setup_ = false;
   std::vector<MovePair> pairs_;
+  int played_ = 0;                                    // main-line moves taken, null moves too
+  std::vector<std::pair<int, std::string>> carried_;  // movetext after each move
   std::string text_;
 };
 

@@ -12,30 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// boardvue replays the game file to its end: one key short of it, the FINISH line is
-// highlighted and no line carries an error mark.
+// boardvue replays the game file to its end.
 void expect_boardvue_replays_to_the_end(const fs::path& game) {
-  ScratchDir run;
-  fs::copy_file(game, run.path() / game.filename());
-  const int keys = boardvue::testing::steps_to_the_end(boardvue::testing::read_file(game)) - 1;
-  const auto r = boardvue::testing::run_boardvue({game.filename().string()},
-                                                 std::string(static_cast<std::size_t>(keys), 'd'),
-                                                 run.path(), {{"BOARDVUE_SNAPSHOT", "shot"}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  char name[32];
-  std::snprintf(name, sizeof name, "shot-%04d.txt", keys + 1);
-  const std::string screen = run.read(name);
-  ASSERT_FALSE(screen.empty()) << game << ": no snapshot " << name;
-  EXPECT_EQ(screen.find("ERR"), std::string::npos) << game << "\n" << screen;
-  // The text dump: 30 rows of characters, an empty line, 30 rows of colours.
-  const std::size_t finish = screen.find("*.....FINISH......*");
-  ASSERT_NE(finish, std::string::npos) << game << "\n" << screen;
-  const std::size_t row = std::count(screen.begin(), screen.begin() + finish, '\n');
-  const std::size_t row_start = screen.rfind('\n', finish) + 1;
-  const std::size_t column = screen.substr(row_start, finish - row_start).size();
-  std::size_t colours = 0;
-  for (std::size_t k = 0; k < row + 31; ++k) colours = screen.find('\n', colours) + 1;
-  EXPECT_EQ(screen[colours + column], 'e') << game << ": FINISH is not highlighted\n" << screen;
+  expect_finish_after(game,
+                      boardvue::testing::steps_to_the_end(boardvue::testing::read_file(game)) - 1);
 }
 
 struct Source {

@@ -1,7 +1,10 @@
 // Running the built chxtool, and pgn-extract as an independent reader of PGN.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +49,32 @@ inline std::vector<std::string> long_algebraic(const std::filesystem::path& pgn,
     games.push_back(line);
   }
   return games;
+}
+
+// After `keys` forward keys boardvue highlights the game file's FINISH line (one key short of
+// the end) and no line carries an error mark.
+inline void expect_finish_after(const std::filesystem::path& game, int keys) {
+  namespace fs = std::filesystem;
+  ScratchDir run;
+  fs::copy_file(game, run.path() / game.filename());
+  const auto r = boardvue::testing::run_boardvue({game.filename().string()},
+                                                 std::string(static_cast<std::size_t>(keys), 'd'),
+                                                 run.path(), {{"BOARDVUE_SNAPSHOT", "shot"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  char name[32];
+  std::snprintf(name, sizeof name, "shot-%04d.txt", keys + 1);
+  const std::string screen = run.read(name);
+  ASSERT_FALSE(screen.empty()) << game << ": no snapshot " << name;
+  EXPECT_EQ(screen.find("ERR"), std::string::npos) << game << "\n" << screen;
+  // The text dump: 30 rows of characters, an empty line, 30 rows of colours.
+  const std::size_t finish = screen.find("*.....FINISH......*");
+  ASSERT_NE(finish, std::string::npos) << game << "\n" << screen;
+  const std::size_t row = std::count(screen.begin(), screen.begin() + finish, '\n');
+  const std::size_t row_start = screen.rfind('\n', finish) + 1;
+  const std::size_t column = screen.substr(row_start, finish - row_start).size();
+  std::size_t colours = 0;
+  for (std::size_t k = 0; k < row + 31; ++k) colours = screen.find('\n', colours) + 1;
+  EXPECT_EQ(screen[colours + column], 'e') << game << ": FINISH is not highlighted\n" << screen;
 }
 
 inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& dir) {

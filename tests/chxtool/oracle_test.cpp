@@ -1,0 +1,279 @@
+// Nothing in a PGN game is lost on its way through a game file: pgn-extract, an independent
+// reader, gives the same text for every game import writes and for what export makes of it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "chess/fen.h"
+#include "chess/san.h"
+#include "pgn/compose.h"
+#include "pgn/pgn.h"
+#include "tool.h"
+
+namespace boardvue::chxtool::testing {
+
+using namespace boardvue::pgn;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs of white space as one blank: how pgn-extract wraps its lines is not what is compared.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int length = c < 0x80         ? 1
+                       : (c >> 5) == 6  ? 2
+                       : (c >> 4) == 14 ? 3
+                       : (c >> 3) == 30 ? 4
+                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string latin1_to_utf8(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xc0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3f));
+    }
+  }
+  return out;
+}
+
+// pgn-extract reads no ';' comment: the original gives it as the {} comment it means.
+std::string braced_line_comments(const std::string& text) {
+  std::string out;
+  bool in_braces = false, in_line = false, in_tag = false;
+  for (char c : text) {
+    if (in_line && c == '\n') {
+      out += "}\n";
+      in_line = false;
+      continue;
+    }
+    if (in_line) {
+      out += c == '}' ? ')' : c;
+      continue;
+    }
+    if (!in_braces && !in_tag && c == ';') {
+      out += '{';
+      in_line = true;
+      continue;
+    }
+    if (!in_tag) in_braces = c == '{' ? true : c == '}' ? false : in_braces;
+    if (!in_braces) in_tag = c == '"' ? !in_tag : in_tag;
+    out += c;
+  }
+  if (in_line) out += '}';
+  return out;
+}
+
+// What pgn-extract makes of the games of a text, one text a game.
+std::vector<std::string> extracted(const std::string& pgn, const fs::path& dir) {
+  const fs::path in = dir / "in.pgn", out = dir / "out.pgn";
+  std::ofstream(in, std::ios::binary) << pgn;
+  boardvue::testing::run_command(
+      {"/usr/games/pgn-extract", "-s", "-w", "1000", in.string(), "-o", out.string()}, "", dir);
+  const std::string text = boardvue::testing::read_file(out);
+  std::vector<std::string> games;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t next = text.find("\n[Event ", at + 1);
+    if (next == std::string::npos) next = text.size();
+    games.push_back(squeezed(text.substr(at, next - at)));
+    at = next;
+  }
+  return games;
+}
+
+struct Figure {
+  int written = 0;
+  int equal = 0;
+};
+
+// Imports the archive, exports every game written, and compares each with its original.
+Figure compare_archive(const fs::path& pgn) {
+  ScratchDir dir;
+  const auto imported = chxtool({"import", pgn.string(), "-o", "games"}, dir.path());
+  EXPECT_NE(imported.status, 2) << imported.err;
+  const std::string text = boardvue::testing::read_file(pgn);
+  TextSource source(text);
+  PgnReader reader(source);
+  std::vector<std::int64_t> offsets;
+  for (PgnGame g; reader.next(g);) offsets.push_back(g.offset);
+  offsets.push_back(static_cast<std::int64_t>(text.size()));
+  const int count = static_cast<int>(offsets.size()) - 1;
+  std::string originals, list;
+  std::vector<int> numbers;
+  for (int n = 1; n <= count; ++n) {
+    const fs::path file = dir.path() / "games" / (game_file_base(pgn.string(), n, count) + ".chx");
+    if (!fs::exists(file)) continue;
+    std::string game = text.substr(offsets[n - 1], offsets[n] - offsets[n - 1]);
+    if (!valid_utf8(game)) game = latin1_to_utf8(game);
+    originals += braced_line_comments(game) + "\n";
+    list += file.string() + "\n";
+    numbers.push_back(n);
+  }
+  Figure figure;
+  figure.written = static_cast<int>(numbers.size());
+  if (numbers.empty()) return figure;
+  dir.write("list", list);
+  const auto exported = chxtool({"export", "--from", "list"}, dir.path());
+  EXPECT_EQ(exported.status, 0) << pgn << ": " << exported.err.substr(0, 2000);
+  const std::vector<std::string> want = extracted(originals, dir.path());
+  const std::vector<std::string> got = extracted(exported.out, dir.path());
+  EXPECT_EQ(want.size(), numbers.size()) << pgn;
+  EXPECT_EQ(got.size(), numbers.size()) << pgn;
+  int shown = 0;
+  for (std::size_t i = 0; i < numbers.size() && i < want.size() && i < got.size(); ++i) {
+    if (want[i] == got[i]) {
+      ++figure.equal;
+    } else if (shown++ < 3) {
+      ADD_FAILURE() << pgn << ": game " << numbers[i] << " differs\nwant: " << want[i]
+                    << "\ngot:  " << got[i];
+    }
+  }
+  std::cout << pgn.filename().string() << ": " << figure.equal << " equal / " << figure.written
+            << " written\n";
+  return figure;
+}
+
+Figure compare_all(const std::vector<fs::path>& archives) {
+  Figure total;
+  for (const fs::path& pgn : archives) {
+    const Figure f = compare_archive(pgn);
+    total.written += f.written;
+    total.equal += f.equal;
+  }
+  std::cout << "in all: " << total.equal << " equal / " << total.written << " written\n";
+  return total;
+}
+
+bool have_pgn_extract() {
+  return fs::exists("/usr/games/pgn-extract");
+}
+
+TEST(PgnExtractAgrees, OnTheFixtures) {
+  if (!have_pgn_extract()) GTEST_SKIP() << "pgn-extract is missing (scripts/deps installs it)";
+  std::vector<fs::path> archives;
+  for (const char* name :
+       {"history.pgn", "openings.pgn", "constructed.pgn", "annotations.pgn", "latin1.pgn"}) {
+    archives.push_back(fixture(name));
+  }
+  for (const auto& file : files_in(fixture("annotated"))) {
+    if (file.extension() == ".pgn") archives.push_back(file);
+  }
+  const Figure f = compare_all(archives);
+  EXPECT_GE(f.written, 60);
+  EXPECT_EQ(f.equal, f.written);
+}
+
+TEST(PgnExtractAgrees, OnEco) {
+  const fs::path eco = "/usr/share/pgn-extract/eco.pgn";
+  if (!have_pgn_extract() || !fs::exists(eco)) GTEST_SKIP() << "pgn-extract is missing";
+  const Figure f = compare_all({eco});
+  EXPECT_GE(f.written, 2000);
+  EXPECT_EQ(f.equal, f.written);
+}
+
+TEST(PgnExtractAgrees, OnTheAnnotatedStudies) {
+  const char* home = std::getenv("HOME");
+  const fs::path studies = fs::path(home ? home : "/") / ".cache/boardvue/annotated";
+  if (!have_pgn_extract() || !fs::is_directory(studies)) {
+    GTEST_SKIP() << studies << " or pgn-extract is missing (scripts/deps fetches them)";
+  }
+  const Figure f = compare_all(files_in(studies));
+  EXPECT_GE(f.written, 1200);
+  EXPECT_EQ(f.equal, f.written);
+}
+
+// A site's download: real games with a clock and an evaluation after every move, as one
+// archive of the kind chess sites export.
+std::string clock_archive() {
+  std::vector<PgnGame> games = read_pgn(boardvue::testing::read_file(fixture("history.pgn")));
+  for (const PgnGame& g : read_pgn(boardvue::testing::read_file(fixture("openings.pgn")))) {
+    games.push_back(g);
+  }
+  std::string out;
+  int number = 0;
+  for (const PgnGame& g : games) {
+    chess::Position p = chess::Position::start();
+    std::string moves;
+    int clock[2] = {300, 300};
+    for (std::size_t i = 0; i < g.moves.size(); ++i) {
+      const chess::SanResult m = chess::parse_san(p, g.moves[i].text);
+      if (!m.ok) break;
+      const int side = static_cast<int>(i % 2);
+      if (side == 0) moves += std::to_string(p.fullmove_number) + ". ";
+      if (side == 1 && i > 0) moves += std::to_string(p.fullmove_number) + "... ";
+      moves += chess::to_san(p, m.move);
+      clock[side] -= static_cast<int>((i * 7 + 3) % 11);
+      char notes[64];
+      std::snprintf(notes, sizeof notes, " { [%%eval %.2f] [%%clk 0:%02d:%02d] } ",
+                    ((static_cast<int>(i) * 37) % 200 - 100) / 100.0, clock[side] / 60,
+                    clock[side] % 60);
+      moves += notes;
+      p.play(m.move);
+    }
+    ++number;
+    out += "[Event \"Rated Blitz game\"]\n[Site \"https://lichess.org/game" +
+           std::to_string(number) + "\"]\n[Date \"2024.05.0" + std::to_string(number % 9 + 1) +
+           "\"]\n[White \"" + g.tag("White") + "\"]\n[Black \"" + g.tag("Black") +
+           "\"]\n[Result \"" + g.result + "\"]\n[UTCDate \"2024.05.01\"]\n[UTCTime \"12:00:0" +
+           std::to_string(number % 10) + "\"]\n[WhiteElo \"1850\"]\n[BlackElo \"1795\"]\n" +
+           "[TimeControl \"300+0\"]\n[Termination \"Normal\"]\n\n" + moves + g.result + "\n\n";
+  }
+  return out;
+}
+
+TEST(PgnExtractAgrees, OnADownloadWithClocksAndEvaluationsOnEveryMove) {
+  if (!have_pgn_extract()) GTEST_SKIP() << "pgn-extract is missing (scripts/deps installs it)";
+  ScratchDir dir;
+  const fs::path archive = dir.write("blitz.pgn", clock_archive());
+  const Figure f = compare_all({archive});
+  EXPECT_EQ(f.written, 10);
+  EXPECT_EQ(f.equal, f.written);
+}
+
+// The clocks and evaluations are for programs: the panel shows no line for them, so each
+// forward step plays one half-move.
+TEST(ClockComments, ReplayOneStepPerHalfMove) {
+  ScratchDir dir;
+  dir.write("blitz.pgn", clock_archive());
+  const auto imported = chxtool({"import", "blitz.pgn", "-o", "games"}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const std::vector<PgnGame> source = read_pgn(dir.read("blitz.pgn"));
+  for (int n : {1, 7}) {
+    const fs::path game = dir.path() / "games" / (game_file_base("blitz.pgn", n, 10) + ".chx");
+    const std::string text = boardvue::testing::read_file(game);
+    EXPECT_EQ(text.find("\n*"), std::string::npos) << text;
+    EXPECT_NE(text.find("[%clk 0:"), std::string::npos) << "the clocks ride along";
+    const int pairs = static_cast<int>(source[n - 1].moves.size() + 1) / 2;
+    // START and the loader's first line, then two steps a move pair, to FINISH.
+    expect_finish_after(game, 2 + 2 * pairs);
+  }
+}
+
+}  // namespace
+}  // namespace boardvue::chxtool::testing
