@@ -113,6 +113,52 @@ TEST(CarriedRoundTrip, RealArchivesKeepEveryTagAndComment) {
   EXPECT_GE(compared, 3000);
 }
 
+// Export writes the carried movetext after the move it follows (a mark glued to it), the
+// game's own result token, and the Result tag as it stands.
+TEST(CarriedRoundTrip, ExportPutsTheCarriedMovetextInItsPlace) {
+  struct Case {
+    const char* records;
+    const char* movetext;  // what export writes after the tags
+  };
+  const Case cases[] = {
+      {">;@0 {lead}\n>;@1! $2 {after White [%clk 0:01:00]}\n>;@2 (1... c5 (1... e6))\n>;=*\n",
+       "{lead} 1. e4! $2 {after White [%clk 0:01:00]} 1... e5 (1... c5 (1... e6))\n2. Nf3 Nc6 *"},
+      {">;@4 {end}\n>;=1-0\n", "1. e4 e5 2. Nf3 Nc6 {end} 1-0"},
+      // A record past the last move, as an edited file may hold, is left out.
+      {">;@3 {third}\n>;@9999999 {nowhere}\n>;=\n", "1. e4 e5 2. Nf3 {third} 2... Nc6 *"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("g.chx", std::string("1. e4 e5\n2. Nf3 Nc6\n>;[Event \"x\"]\n>;[Result \"1-0\"]\n") +
+                           c.records + ">x\n");
+    const auto r = chxtool({"export", "g.chx"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("[Event \"x\"]\n[Result \"1-0\"]\n\n") + c.movetext + "\n")
+        << c.records;
+  }
+  // Where the replay stops, the game ends there: its result is *, whatever the file carried.
+  ScratchDir dir;
+  dir.write("g.chx", "1. e4 e5\n2. Nf9 Nc6\n>;[Result \"1-0\"]\n>;@1 {one}\n>;=1-0\n>x\n");
+  const auto r = chxtool({"export", "g.chx"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("[Result \"*\"]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1. e4 {one} 1... e5 {the replay stops here"), std::string::npos) << r.out;
+}
+
+// Game files written by earlier imports keep exporting everything they carry.
+TEST(CarriedRoundTrip, FilesOfEarlierImportsExportAsBefore) {
+  int compared = 0;
+  for (const auto& file : files_in(fixture("legacy"))) {
+    if (file.extension() != ".chx") continue;
+    const auto exported = chxtool({"export", file.string()}, file.parent_path());
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    fs::path pgn = file;
+    EXPECT_EQ(exported.out, boardvue::testing::read_file(pgn.replace_extension(".pgn"))) << file;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 3);
+}
+
 // Export, then import what it wrote: the loader reads the same game lines and title.
 TEST(CarriedRoundTrip, GameFileToPgnAndBackGivesTheSameLinesAndTitle) {
   const fs::path games = BOARDVUE_GAMES_DIR;

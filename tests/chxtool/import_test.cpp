@@ -46,6 +46,7 @@ TEST(Compose, WritesCommentsOneShortLinePerMovePairTheTagsAndTheTitleLast) {
             "* Played in Paris.\n"
             "1. e4 e5\n* after White\n2. Nf3 Nc6\n3. Bb5 a6\n4. 0-0 1-0\n"
             ">;[White \"Morphy, Paul\"]\n>;[Black \"Anderssen, Adolf\"]\n>;[Date \"1858.12.20\"]\n"
+            ">;@0 {Played in Paris.}\n>;@1 {after White}\n>;=1-0\n"
             ">Morphy - Anderssen, 1858\n");
   EXPECT_EQ(g.half_moves, 7);
   // The result in Black's place is read as Black's king standing still.
@@ -181,11 +182,13 @@ TEST(Compose, CommentsAreWrappedAndLimited) {
   EXPECT_EQ(comment_lines, 8u);
   const ComposedGame cut = composed("{Averyveryverylongwordthatiscut}\n1. e4\n");
   EXPECT_EQ(cut.text,
-            "* Averyveryverylong\n* wordthatiscut\n>;{Averyveryverylongwordthatiscut}\n1. e4\n");
+            "* Averyveryverylong\n* wordthatiscut\n1. e4\n>;@0 {Averyveryverylongwordthatiscut}\n"
+            ">;=\n");
 }
 
 // A comment shows in the panel after its move pair, in two lines at most; the full text
-// rides in carried lines of 78 bytes at most, and comments give way to moves at the cap.
+// rides in carried lines of 78 bytes at most after the move it follows, and comments give way
+// to moves at the cap.
 TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   std::string long_comment;
   for (int i = 0; i < 30; ++i) long_comment += "Caf\xC3\xA9 " + std::to_string(i) + " ";
@@ -193,7 +196,8 @@ TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text.substr(0, g.text.find(">;")),
             "1. e4 e5\n* short\n* Cafe 0 Cafe 1\n* Cafe 2 Cafe 3\n");
-  EXPECT_NE(g.text.find(">;{short}\n>;{Caf\xC3\xA9 0 Caf\xC3\xA9 1 "), std::string::npos) << g.text;
+  EXPECT_NE(g.text.find(">;@1 {short}\n>;@2 {Caf\xC3\xA9 0 Caf\xC3\xA9 1 "), std::string::npos)
+      << g.text;
   EXPECT_NE(g.text.find("2. Nf3\n* OK\n"), std::string::npos) << g.text;
   std::size_t carried = 0;
   for (std::size_t at = 0; at < g.text.size(); at = g.text.find('\n', at) + 1) {
@@ -210,8 +214,54 @@ TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   ASSERT_TRUE(capped.ok) << capped.problem;
   EXPECT_EQ(move_lines(capped.text).size(), 148u);
   EXPECT_EQ(capped.text.find("\n* "), std::string::npos) << "no room for a comment line";
-  EXPECT_NE(capped.text.find(">;{c}\n"), std::string::npos);
-  EXPECT_NE(capped.text.find(">;{last}\n"), std::string::npos);
+  EXPECT_NE(capped.text.find(">;@1 {c}\n"), std::string::npos);
+  EXPECT_NE(capped.text.find(">;@296 {last}\n"), std::string::npos);
+}
+
+// The lines of a game file that begin with `mark`.
+std::vector<std::string> lines_with(const std::string& file, const std::string& mark) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = file.find('\n', at);
+    if (file.compare(at, mark.size(), mark) == 0) lines.push_back(file.substr(at, end - at));
+    at = end == std::string::npos ? file.size() : end + 1;
+  }
+  return lines;
+}
+
+// The panel shows what a reader wants: the comments' text without the commands that programs
+// read, a variation's first moves; the movetext rides whole after the move it follows.
+TEST(Compose, ShowsTheHumanTextAndCarriesTheMovetextAfterItsMove) {
+  struct Case {
+    const char* movetext;
+    std::vector<std::string> shown;    // the * lines
+    std::vector<std::string> carried;  // the >;@ records
+  };
+  const Case cases[] = {
+      {"1. e4 {[%clk 0:02:25]} e5 {[%eval 0.23] [%clk 0:02:20]} *",
+       {},
+       {">;@1 {[%clk 0:02:25]}", ">;@2 {[%eval 0.23] [%clk 0:02:20]}"}},
+      {"1. e4 {Best by test [%clk 0:02:25]} e5 *",
+       {"* Best by test"},
+       {">;@1 {Best by test [%clk 0:02:25]}"}},
+      {"1. e4! e5?! $6 2. Nf3 !? *", {}, {">;@1!", ">;@2?! $6", ">;@3 !?"}},
+      {"1. e4 e5 2. Nf3 (2. f4 exf4 {gambit} 3. Bc4 $1 (3. Nf3)) Nc6 *",
+       {"* (2.f4 exf4 3.Bc4)"},
+       {">;@3 (2. f4 exf4 {gambit} 3. Bc4 $1 (3. Nf3))"}},
+      {"1. d4 (1. e4 e5 2. Nf3 Nc6 3. Bb5 a6) d5 *",
+       {"* (1.e4 e5 2.Nf3"},
+       {">;@1 (1. e4 e5 2. Nf3 Nc6 3. Bb5 a6)"}},
+      {"{Start} 1. e4 e5 {After Black} *",
+       {"* Start", "* After Black"},
+       {">;@0 {Start}", ">;@2 {After Black}"}},
+  };
+  for (const Case& c : cases) {
+    const ComposedGame g = composed(c.movetext);
+    ASSERT_TRUE(g.ok) << c.movetext << ": " << g.problem;
+    EXPECT_EQ(lines_with(g.text, "*"), c.shown) << c.movetext << "\n" << g.text;
+    EXPECT_EQ(lines_with(g.text, ">;@"), c.carried) << c.movetext << "\n" << g.text;
+    EXPECT_EQ(lines_with(g.text, ">;="), std::vector<std::string>{">;=*"}) << c.movetext;
+  }
 }
 
 TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
@@ -224,7 +274,8 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
   EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. Kf2 Kf7"});
   EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n"), std::string::npos)
       << g.text;
-  EXPECT_NE(g.text.find(">;{Stops before 2. b8=Q: a game file cannot hold a second queen}\n"),
+  EXPECT_NE(g.text.find(">;@2 {Stops before 2. b8=Q: a game file cannot hold a second queen}\n"
+                        ">;=*\n"),
             std::string::npos)
       << g.text;
   EXPECT_EQ(g.half_moves, 2);
