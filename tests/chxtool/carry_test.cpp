@@ -142,7 +142,7 @@ TEST(CarriedRoundTrip, ExportPutsTheCarriedMovetextInItsPlace) {
   const auto r = chxtool({"export", "g.chx"}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("[Result \"*\"]"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1. e4 {one} 1... e5 {the replay stops here"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1. e4 {one} 1... e5\n{the replay stops here"), std::string::npos) << r.out;
 }
 
 // Game files written by earlier imports keep exporting everything they carry.
