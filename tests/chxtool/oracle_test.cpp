@@ -110,28 +110,54 @@ std::vector<std::string> extracted(const std::string& pgn, const fs::path& dir) 
 struct Figure {
   int written = 0;
   int equal = 0;
+  int unread = 0;  // of the equal: games pgn-extract reads neither way
 };
+
+// The games one text a game, split where the original's games begin.
+std::vector<std::string> games_of(const std::string& pgn) {
+  TextSource source(pgn);
+  PgnReader reader(source);
+  std::vector<std::int64_t> offsets;
+  for (PgnGame g; reader.next(g);) offsets.push_back(g.offset);
+  offsets.push_back(static_cast<std::int64_t>(pgn.size()));
+  std::vector<std::string> games;
+  for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
+    games.push_back(pgn.substr(offsets[i], offsets[i + 1] - offsets[i]));
+  }
+  return games;
+}
+
+// What pgn-extract makes of each game; all at once, unless it leaves out a game it cannot
+// read, when each is given on its own.
+std::vector<std::string> extracted_each(const std::vector<std::string>& games,
+                                        const fs::path& dir) {
+  std::string all;
+  for (const std::string& g : games) all += g + "\n";
+  std::vector<std::string> out = extracted(all, dir);
+  if (out.size() == games.size()) return out;
+  out.clear();
+  for (const std::string& g : games) {
+    const std::vector<std::string> one = extracted(g, dir);
+    out.push_back(one.size() == 1 ? one.front() : "");
+  }
+  return out;
+}
 
 // Imports the archive, exports every game written, and compares each with its original.
 Figure compare_archive(const fs::path& pgn) {
   ScratchDir dir;
   const auto imported = chxtool({"import", pgn.string(), "-o", "games"}, dir.path());
   EXPECT_NE(imported.status, 2) << imported.err;
-  const std::string text = boardvue::testing::read_file(pgn);
-  TextSource source(text);
-  PgnReader reader(source);
-  std::vector<std::int64_t> offsets;
-  for (PgnGame g; reader.next(g);) offsets.push_back(g.offset);
-  offsets.push_back(static_cast<std::int64_t>(text.size()));
-  const int count = static_cast<int>(offsets.size()) - 1;
-  std::string originals, list;
+  const std::vector<std::string> games = games_of(boardvue::testing::read_file(pgn));
+  const int count = static_cast<int>(games.size());
+  std::vector<std::string> originals;
+  std::string list;
   std::vector<int> numbers;
   for (int n = 1; n <= count; ++n) {
     const fs::path file = dir.path() / "games" / (game_file_base(pgn.string(), n, count) + ".chx");
     if (!fs::exists(file)) continue;
-    std::string game = text.substr(offsets[n - 1], offsets[n] - offsets[n - 1]);
-    if (!valid_utf8(game)) game = latin1_to_utf8(game);
-    originals += braced_line_comments(game) + "\n";
+    const std::string& game = games[n - 1];
+    originals.push_back(braced_line_comments(valid_utf8(game) ? game : latin1_to_utf8(game)));
     list += file.string() + "\n";
     numbers.push_back(n);
   }
@@ -141,21 +167,21 @@ Figure compare_archive(const fs::path& pgn) {
   dir.write("list", list);
   const auto exported = chxtool({"export", "--from", "list"}, dir.path());
   EXPECT_EQ(exported.status, 0) << pgn << ": " << exported.err.substr(0, 2000);
-  const std::vector<std::string> want = extracted(originals, dir.path());
-  const std::vector<std::string> got = extracted(exported.out, dir.path());
-  EXPECT_EQ(want.size(), numbers.size()) << pgn;
+  const std::vector<std::string> want = extracted_each(originals, dir.path());
+  const std::vector<std::string> got = extracted_each(games_of(exported.out), dir.path());
   EXPECT_EQ(got.size(), numbers.size()) << pgn;
   int shown = 0;
-  for (std::size_t i = 0; i < numbers.size() && i < want.size() && i < got.size(); ++i) {
+  for (std::size_t i = 0; i < numbers.size() && i < got.size(); ++i) {
     if (want[i] == got[i]) {
       ++figure.equal;
+      figure.unread += want[i].empty() ? 1 : 0;
     } else if (shown++ < 3) {
       ADD_FAILURE() << pgn << ": game " << numbers[i] << " differs\nwant: " << want[i]
                     << "\ngot:  " << got[i];
     }
   }
   std::cout << pgn.filename().string() << ": " << figure.equal << " equal / " << figure.written
-            << " written\n";
+            << " written (" << figure.unread << " read by pgn-extract neither way)\n";
   return figure;
 }
 
@@ -165,8 +191,10 @@ Figure compare_all(const std::vector<fs::path>& archives) {
     const Figure f = compare_archive(pgn);
     total.written += f.written;
     total.equal += f.equal;
+    total.unread += f.unread;
   }
-  std::cout << "in all: " << total.equal << " equal / " << total.written << " written\n";
+  std::cout << "in all: " << total.equal << " equal / " << total.written << " written ("
+            << total.unread << " read by pgn-extract neither way)\n";
   return total;
 }
 
