@@ -90,6 +90,33 @@ std::string braced_line_comments(const std::string& text) {
   return out;
 }
 
+// pgn-extract reads no tag value with a bare quote inside ([White ""Mirage""]): the original
+// gives the value with its quotes escaped, as PGN writes them.
+std::string escaped_tag_quotes(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(at, end - at);
+    at = end;
+    const std::size_t open = line.find('"'), close = line.rfind("\"]");
+    if (line[0] == '[' && open != std::string::npos && close != std::string::npos && close > open) {
+      std::string value;
+      for (std::size_t i = open + 1; i < close; ++i) {
+        if (line[i] == '\\' && i + 1 < close) {
+          value += line.substr(i++, 2);
+          continue;
+        }
+        if (line[i] == '"') value += '\\';
+        value += line[i];
+      }
+      line = line.substr(0, open + 1) + value + line.substr(close);
+    }
+    out += line;
+  }
+  return out;
+}
+
 // What pgn-extract makes of the games of a text, one text a game.
 std::vector<std::string> extracted(const std::string& pgn, const fs::path& dir) {
   const fs::path in = dir / "in.pgn", out = dir / "out.pgn";
@@ -157,7 +184,8 @@ Figure compare_archive(const fs::path& pgn) {
     const fs::path file = dir.path() / "games" / (game_file_base(pgn.string(), n, count) + ".chx");
     if (!fs::exists(file)) continue;
     const std::string& game = games[n - 1];
-    originals.push_back(braced_line_comments(valid_utf8(game) ? game : latin1_to_utf8(game)));
+    const std::string utf8 = valid_utf8(game) ? game : latin1_to_utf8(game);
+    originals.push_back(escaped_tag_quotes(braced_line_comments(utf8)));
     list += file.string() + "\n";
     numbers.push_back(n);
   }
