@@ -216,7 +216,13 @@ std::vector<std::string> carried_tags(const std::string& path, const std::string
 bool holds_game(const std::string& path, const ComposedGame& game,
                 const std::vector<std::string>& tags) {
   std::string text;
-  if (!platform::read_small_file(path.c_str(), game_file_limit, text)) return false;
+  // An empty file is not read whole; a game of no tags and no moves is one.
+  std::error_code failed;
+  if (!platform::read_small_file(path.c_str(), game_file_limit, text) &&
+      !(game.text.empty() && std::filesystem::is_regular_file(path, failed) &&
+        std::filesystem::file_size(path, failed) == 0)) {
+    return false;
+  }
   if (carried_tags(path, text) != tags) return false;
   ReplayOptions options;
   options.file_lines = FileLines::later;

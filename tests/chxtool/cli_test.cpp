@@ -178,6 +178,17 @@ TEST(Import, AFileOfAnotherGameAtItsNameSendsTheGameOn) {
   }
 }
 
+// A game of nothing gives an empty game file, which is that game all the same.
+TEST(Import, AnEmptyGameFileIsFoundAlreadyThere) {
+  ScratchDir dir;
+  dir.write("none.pgn", "*\n");
+  EXPECT_EQ(chxtool({"import", "none.pgn"}, dir.path()).out, "none.chx: 0 half-moves\n");
+  EXPECT_EQ(dir.read("none.chx"), "");
+  const auto again = chxtool({"import", "none.pgn"}, dir.path());
+  EXPECT_EQ(again.out, "none.chx: already there\n");
+  EXPECT_EQ(files_in(dir.path()).size(), 2u);
+}
+
 // Archives whose names begin alike go into one folder, each game under a free number of the
 // stem; imported again, they find their games there and write nothing.
 TEST(Import, ArchivesWhoseNamesBeginAlikeShareAFolderAndComeBackAlreadyThere) {
