@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace boardvue::chxtool {
@@ -32,17 +33,22 @@ std::string write_whole_file(const std::string& path, const std::string& text);
 
 // How far a run over many games has come: on a terminal, a line on standard error that
 // follows it once it is long; at the end, one line of totals there (standard output may hold
-// the PGN): "4,032 games: 3,990 written, 42 refused".
+// the PGN): "4,032 games: 3,990 written, 42 refused", or with the ones neither done nor
+// refused, "64 games: 0 written, 64 already there, 0 refused".
 class Tally {
  public:
   Tally(const char* thing, const char* good, const char* bad);  // "game", "written", "refused"
+  Tally(const char* thing, const char* good, const char* skipped, const char* bad);
   void count(bool good);
+  void count_skipped();
   void finish();
   bool all_good() const { return bad_count_ == 0; }
 
  private:
-  const char *thing_, *good_, *bad_;
-  long long good_count_ = 0, bad_count_ = 0;
+  void counted();
+
+  const char *thing_, *good_, *skipped_, *bad_;
+  long long good_count_ = 0, skipped_count_ = 0, bad_count_ = 0;
   bool terminal_;
   double start_, shown_ = 0;
 };
@@ -60,6 +66,11 @@ class OutputFolder {
   // The input that wrote `name` earlier in this run; empty for none.
   std::string written_by(const std::string& name) const;
   void wrote(const std::string& name, const std::string& input);
+  // A name some other program took since the folder was read.
+  void taken(const std::string& name);
+  // The next number to look at for a name under `stem`, when a game's own is taken: it only
+  // moves up, so that a run looks at each name once (0 until set).
+  int& next_number(const std::string& stem) { return next_numbers_[stem]; }
 
  private:
   struct Slot {
@@ -75,6 +86,7 @@ class OutputFolder {
   std::vector<Slot> slots_;  // open addressing, by the hash of the name in lower case
   std::size_t used_ = 0;
   std::vector<std::string> inputs_;
+  std::unordered_map<std::string, int> next_numbers_;
 };
 
 int run_import(const Arguments& args);

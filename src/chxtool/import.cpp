@@ -197,41 +197,122 @@ std::string names_stem(const std::string& source, const Arguments& args) {
   return name_stem(args.stem);
 }
 
+// A game file of ours: a PGN game of at most 1 MiB, and what the game file adds to it.
+constexpr std::size_t game_file_limit = std::size_t{2} << 20;
+
+// The tag records a game file carries, in order: what says which game it holds.
+std::vector<std::string> carried_tags(const std::string& path, const std::string& text) {
+  std::vector<std::string> tags;
+  std::string name, value;
+  for (CarriedRecord& record : read_carried(path, text, {})) {
+    if (carried_tag_parts(record.text, name, value)) tags.push_back(std::move(record.text));
+  }
+  return tags;
+}
+
+// Whether the file at `path` holds `game`: the same tags (`tags`, read first, as they are
+// cheap) and the moves its replay records. Anything that is not a game file of ours holds
+// another game.
+bool holds_game(const std::string& path, const ComposedGame& game,
+                const std::vector<std::string>& tags) {
+  std::string text;
+  // An empty file is not read whole; a game of no tags and no moves is one.
+  std::error_code failed;
+  if (!platform::read_small_file(path.c_str(), game_file_limit, text) &&
+      !(game.text.empty() && std::filesystem::is_regular_file(path, failed) &&
+        std::filesystem::file_size(path, failed) == 0)) {
+    return false;
+  }
+  if (carried_tags(path, text) != tags) return false;
+  ReplayOptions options;
+  options.file_lines = FileLines::later;
+  options.boards = false;
+  options.text = &text;
+  const Replay r = replay_game_file(path, options);
+  return r.status == Replay::Status::ok && r.moves.size() == game.entries.size() &&
+         std::equal(r.moves.begin(), r.moves.end(), game.entries.begin(),
+                    [](const DecodedMove& m, const std::string& e) { return m.entry == e; });
+}
+
+// Where a game goes in the folder: a free name, or the one that holds it already.
+struct Place {
+  std::string name;    // "" when every name from the game's own number on is taken
+  bool there = false;  // the file of that name holds the game
+};
+
+// The game's own name, unless it holds another game; then the next name of the stem that is
+// free or holds the game, from where the stem's last such search stopped.
+Place place_game(const std::string& stem, int number, int count, const ComposedGame& game,
+                 OutputFolder& folder) {
+  std::vector<std::string> tags;
+  bool tags_read = false;
+  const auto holds = [&](const std::string& name) {
+    if (!tags_read) tags = carried_tags("", game.text);
+    tags_read = true;
+    return holds_game(folder.path_for(name), game, tags);
+  };
+  const std::string own = numbered_file_base(stem, number, count) + ".chx";
+  if (!folder.exists(own)) return {own, false};
+  if (holds(own)) return {own, true};
+  int& next = folder.next_number(stem);
+  next = std::max(next, number + 1);
+  while (next <= max_named_games) {
+    const std::string name = numbered_file_base(stem, next++, count) + ".chx";
+    if (!folder.exists(name)) return {name, false};
+    if (holds(name)) return {name, true};
+  }
+  return {};
+}
+
 }  // namespace
 
-bool import_game(const std::string& source, const PgnGame& game, int count, const Arguments& args,
-                 OutputFolder& folder) {
+Imported import_game(const std::string& source, const PgnGame& game, int count,
+                     const Arguments& args, OutputFolder& folder) {
   const auto report = [&](const std::string& what) {
     // In one piece: standard error writes at once what it is given, and an archive may
     // refuse a million games.
     std::cerr << source + ": " + game_name(game) + ": " + what + "\n";
-    return false;
+    return Imported::refused;
   };
-  const std::string base = numbered_file_base(names_stem(source, args), game.number, count);
-  if (base.empty()) return report("not written: one import names at most 9,999,999 games");
+  const std::string stem = names_stem(source, args);
+  if (numbered_file_base(stem, game.number, count).empty()) {
+    return report("not written: one import names at most 9,999,999 games");
+  }
   const ComposedGame composed = compose_game_file(game, args.partial);
   if (!composed.ok && !composed.partial) return report(composed.problem);
-  const std::string name = base + ".chx";
-  const std::string path = folder.path_for(name);
-  const bool exists = folder.exists(name);
-  if (!args.force && exists) {
-    return report(path + " exists (--force replaces it; --as STEM names the games otherwise)");
+  // Again when another program takes the name while the file is written.
+  for (;;) {
+    const Place place = place_game(stem, game.number, count, composed, folder);
+    if (place.name.empty()) {
+      return report("not written: every name from its number to 9,999,999 is taken");
+    }
+    const std::string path = folder.path_for(place.name);
+    if (place.there && !args.force) {
+      std::cout << path << ": already there\n";
+      return Imported::already_there;
+    }
+    // The file is replayed before it takes the place of anything: what does not replay as
+    // meant is never written.
+    platform::ReplacingFile file;
+    using Target = platform::ReplacingFile::Target;
+    if (!file.open(path, place.there ? Target::unknown : Target::absent) ||
+        !file.write(composed.text.data(), composed.text.size())) {
+      return report("cannot write " + path + ": " + std::strerror(file.error()));
+    }
+    const std::string differs = replay_differs(file.temporary(), composed);
+    if (!differs.empty()) return report("not written: " + differs);
+    if (!file.commit()) {
+      if (!place.there && file.error() == EEXIST) {
+        folder.taken(place.name);
+        continue;
+      }
+      return report("cannot write " + path + ": " + std::strerror(file.error()));
+    }
+    folder.wrote(place.name, source);
+    std::cout << path << ": " << composed.half_moves << " half-moves\n";
+    if (composed.partial) return report(composed.problem + "; written in part to " + path);
+    return Imported::written;
   }
-  // The file is replayed before it takes the place of anything: what does not replay as
-  // meant is never written.
-  platform::ReplacingFile file;
-  using Target = platform::ReplacingFile::Target;
-  if (!file.open(path, exists ? Target::unknown : Target::absent) ||
-      !file.write(composed.text.data(), composed.text.size())) {
-    return report("cannot write " + path + ": " + std::strerror(file.error()));
-  }
-  const std::string differs = replay_differs(file.temporary(), composed);
-  if (!differs.empty()) return report("not written: " + differs);
-  if (!file.commit()) return report("cannot write " + path + ": " + std::strerror(file.error()));
-  folder.wrote(name, source);
-  std::cout << path << ": " << composed.half_moves << " half-moves\n";
-  if (composed.partial) return report(composed.problem + "; written in part to " + path);
-  return true;
 }
 
 namespace {
@@ -256,10 +337,15 @@ int import_games(const std::string& source, Input& input, int count, const Argum
   if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
   gfx_set_drawing(false);  // the replay that checks each file needs no pictures
   PgnReader reader(input.second());
-  Tally tally("game", "written", "refused");
+  Tally tally("game", "written", "already there", "refused");
   int done = 0;
   for (PgnGame game; done < count && reader.next(game); ++done) {
-    tally.count(import_game(source, game, count, args, folder));
+    const Imported imported = import_game(source, game, count, args, folder);
+    if (imported == Imported::already_there) {
+      tally.count_skipped();
+    } else {
+      tally.count(imported == Imported::written);
+    }
   }
   tally.finish();
   if (done < count) {
@@ -274,8 +360,8 @@ int import_games(const std::string& source, Input& input, int count, const Argum
 int run_import(const Arguments& args) {
   if (args.files.size() != 1) return usage_error("name one PGN file");
   const std::string& stem = args.stem;
-  if (!stem.empty() && !stem_problem(stem, 1).empty()) {
-    return usage_error("--as " + stem + ": " + stem_problem(stem, 1));
+  if (!stem.empty() && !stem_problem(stem).empty()) {
+    return usage_error("--as " + stem + ": " + stem_problem(stem));
   }
   const std::string& source = args.files.front();
   int fd = -1;
@@ -287,9 +373,6 @@ int run_import(const Arguments& args) {
   if (count == 0) {
     std::cerr << source << ": no game in it\n";
     return exit_failed;
-  }
-  if (!stem.empty() && !stem_problem(stem, count).empty()) {
-    return usage_error("--as " + stem + ": " + stem_problem(stem, count));
   }
   return import_games(source, input, count, args);
 }

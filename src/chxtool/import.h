@@ -8,10 +8,13 @@
 
 namespace boardvue::chxtool {
 
+enum class Imported { written, already_there, refused };
+
 // Writes game `game.number` of the `count` that `source` holds into `folder`, once its
-// replay follows it move for move; false when it is not written, with the reason on standard
-// error.
-bool import_game(const std::string& source, const pgn::PgnGame& game, int count,
-                 const Arguments& args, OutputFolder& folder);
+// replay follows it move for move, under its own name or, where that holds another game, the
+// next free one of its stem; a file that holds the game already is left as it is (replaced
+// with --force). Refused with the reason on standard error, and so a game written in part.
+Imported import_game(const std::string& source, const pgn::PgnGame& game, int count,
+                     const Arguments& args, OutputFolder& folder);
 
 }  // namespace boardvue::chxtool

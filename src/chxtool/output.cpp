@@ -63,15 +63,28 @@ constexpr long long progress_after = 300;  // shorter runs show no progress line
 }  // namespace
 
 Tally::Tally(const char* thing, const char* good, const char* bad)
+    : Tally(thing, good, nullptr, bad) {}
+
+Tally::Tally(const char* thing, const char* good, const char* skipped, const char* bad)
     : thing_(thing),
       good_(good),
+      skipped_(skipped),
       bad_(bad),
       terminal_(::isatty(STDERR_FILENO) != 0),
       start_(seconds_now()) {}
 
 void Tally::count(bool good) {
   ++(good ? good_count_ : bad_count_);
-  const long long total = good_count_ + bad_count_;
+  counted();
+}
+
+void Tally::count_skipped() {
+  ++skipped_count_;
+  counted();
+}
+
+void Tally::counted() {
+  const long long total = good_count_ + skipped_count_ + bad_count_;
   if (!terminal_ || total < progress_after) return;
   const double now = seconds_now();
   if (now - shown_ < 0.2) return;
@@ -83,9 +96,11 @@ void Tally::count(bool good) {
 
 void Tally::finish() {
   if (terminal_ && shown_ > 0) std::fputs("\r\x1b[K", stderr);
-  const long long total = good_count_ + bad_count_;
-  std::fprintf(stderr, "%s %s%s: %s %s, %s %s\n", grouped(total).c_str(), thing_,
-               total == 1 ? "" : "s", grouped(good_count_).c_str(), good_,
+  const long long total = good_count_ + skipped_count_ + bad_count_;
+  const std::string skipped =
+      skipped_ ? grouped(skipped_count_) + " " + skipped_ + ", " : std::string();
+  std::fprintf(stderr, "%s %s%s: %s %s, %s%s %s\n", grouped(total).c_str(), thing_,
+               total == 1 ? "" : "s", grouped(good_count_).c_str(), good_, skipped.c_str(),
                grouped(bad_count_).c_str(), bad_);
 }
 
@@ -123,6 +138,10 @@ void OutputFolder::wrote(const std::string& name, const std::string& input) {
   // One input writes its names one after another: it is kept once.
   if (inputs_.empty() || inputs_.back() != input) inputs_.push_back(input);
   slot.input = static_cast<std::uint32_t>(inputs_.size());
+}
+
+void OutputFolder::taken(const std::string& name) {
+  if (!exists(name)) add(name);
 }
 
 std::string_view OutputFolder::name_at(const Slot& slot) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "chess/fen.h"
@@ -30,11 +31,80 @@ constexpr int max_move_lines = 148;
 constexpr int max_stored_lines = 149;  // when the first stored line is a comment
 constexpr std::size_t base_limit = 7;
 
-// Latin-1 letters and Latin Extended-A, U+00C0 to U+017F, without their accents.
-constexpr char latin_letters[] =
-    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNn"
-    "OoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+// What ascii_text writes for U+00A0 to U+017F (the signs and letters of Latin-1, and Latin
+// Extended-A), sixteen a row; "" leaves the character out.
+constexpr const char* latin_ascii[] = {
+    " ", "",    "c",  "L",  "",  "Y", "|",  "",  "\"", "(C)", "a", "\"", "-",   "",    "(R)", "-",
+    "o", "+/-", "2",  "3",  "'", "u", "",   ".", ",",  "1",   "o", "\"", "1/4", "1/2", "3/4", "",
+    "A", "A",   "A",  "A",  "A", "A", "AE", "C", "E",  "E",   "E", "E",  "I",   "I",   "I",   "I",
+    "D", "N",   "O",  "O",  "O", "O", "O",  "x", "O",  "U",   "U", "U",  "U",   "Y",   "TH",  "ss",
+    "a", "a",   "a",  "a",  "a", "a", "ae", "c", "e",  "e",   "e", "e",  "i",   "i",   "i",   "i",
+    "d", "n",   "o",  "o",  "o", "o", "o",  "/", "o",  "u",   "u", "u",  "u",   "y",   "th",  "y",
+    "A", "a",   "A",  "a",  "A", "a", "C",  "c", "C",  "c",   "C", "c",  "C",   "c",   "D",   "d",
+    "D", "d",   "E",  "e",  "E", "e", "E",  "e", "E",  "e",   "E", "e",  "G",   "g",   "G",   "g",
+    "G", "g",   "G",  "g",  "H", "h", "H",  "h", "I",  "i",   "I", "i",  "I",   "i",   "I",   "i",
+    "I", "i",   "IJ", "ij", "J", "j", "K",  "k", "k",  "L",   "l", "L",  "l",   "L",   "l",   "L",
+    "l", "L",   "l",  "N",  "n", "N", "n",  "N", "n",  "'n",  "N", "n",  "O",   "o",   "O",   "o",
+    "O", "o",   "OE", "oe", "R", "r", "R",  "r", "R",  "r",   "S", "s",  "S",   "s",   "S",   "s",
+    "S", "s",   "T",  "t",  "T", "t", "T",  "t", "U",  "u",   "U", "u",  "U",   "u",   "U",   "u",
+    "U", "u",   "U",  "u",  "W", "w", "Y",  "y", "Y",  "Z",   "z", "Z",  "z",   "Z",   "z",   "s",
+};
+static_assert(std::size(latin_ascii) == 0x180 - 0xa0);
+
+// The same for the others met in PGN: Romanian letters, spaces, dashes, quotes, the pieces of
+// figurine notation and an evaluation's signs. Sorted, for a binary search.
+struct Ascii {
+  char32_t code;
+  const char* text;
+};
+constexpr Ascii other_ascii[] = {
+    {0x218, "S"},    {0x219, "s"},   {0x21a, "T"},    {0x21b, "t"},    {0x2000, " "},
+    {0x2001, " "},   {0x2002, " "},  {0x2003, " "},   {0x2004, " "},   {0x2005, " "},
+    {0x2006, " "},   {0x2007, " "},  {0x2008, " "},   {0x2009, " "},   {0x200a, " "},
+    {0x2010, "-"},   {0x2011, "-"},  {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},
+    {0x2015, "-"},   {0x2018, "'"},  {0x2019, "'"},   {0x201a, "'"},   {0x201b, "'"},
+    {0x201c, "\""},  {0x201d, "\""}, {0x201e, "\""},  {0x201f, "\""},  {0x2022, "*"},
+    {0x2024, "."},   {0x2025, ".."}, {0x2026, "..."}, {0x2027, "-"},   {0x202f, " "},
+    {0x2032, "'"},   {0x2033, "\""}, {0x2039, "'"},   {0x203a, "'"},   {0x205f, " "},
+    {0x20ac, "EUR"}, {0x2122, "TM"}, {0x2212, "-"},   {0x2213, "-/+"}, {0x221e, "~"},
+    {0x2654, "K"},   {0x2655, "Q"},  {0x2656, "R"},   {0x2657, "B"},   {0x2658, "N"},
+    {0x2659, "P"},   {0x265a, "K"},  {0x265b, "Q"},   {0x265c, "R"},   {0x265d, "B"},
+    {0x265e, "N"},   {0x265f, "P"},  {0x2a71, "=+"},  {0x2a72, "+="},  {0x3000, " "},
+};
+
+constexpr bool sorted_codes() {
+  for (std::size_t i = 1; i < std::size(other_ascii); ++i) {
+    if (other_ascii[i - 1].code >= other_ascii[i].code) return false;
+  }
+  return true;
+}
+static_assert(sorted_codes());
+
+// What ascii_text writes for a code point beyond ASCII.
+std::string_view ascii_of(char32_t code) {
+  if (code >= 0xa0 && code < 0x180) return latin_ascii[code - 0xa0];
+  const Ascii* found =
+      std::lower_bound(std::begin(other_ascii), std::end(other_ascii), code,
+                       [](const Ascii& a, char32_t wanted) { return a.code < wanted; });
+  return found != std::end(other_ascii) && found->code == code ? found->text : "";
+}
+
+// The code point of the UTF-8 sequence at `at`, and its length; a length of 0 for a byte that
+// begins no valid sequence (a stray continuation, an overlong form, a surrogate, a cut one).
+char32_t utf8_at(std::string_view s, std::size_t at, std::size_t& length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
+  const unsigned lead = byte(0);
+  length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+  if (length == 0 || at + length > s.size()) return length = 0;
+  char32_t code = lead & (0x7f >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xc0) != 0x80) return length = 0;
+    code = (code << 6) | (byte(k) & 0x3f);
+  }
+  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) length = 0;
+  return code;
+}
 
 bool known(const std::string& tag) {
   return !tag.empty() && tag != "?";
@@ -460,13 +530,12 @@ std::string ascii_text(std::string_view utf8) {
       ++i;
       continue;
     }
-    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-    unsigned code = length == 1 ? 0 : c & (0x7f >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
-    }
-    i += length;
-    out += code >= 0xc0 && code <= 0x17f ? latin_letters[code - 0xc0] : '?';
+    std::size_t length = 0;
+    const char32_t code = utf8_at(utf8, i, length);
+    // An invalid byte is left out alone: what follows it may be a character again.
+    i += std::max<std::size_t>(length, 1);
+    if (length == 0) continue;
+    out += ascii_of(code);
   }
   return out;
 }
@@ -509,23 +578,23 @@ std::string pgn_stem(std::string_view pgn_path) {
   return stem.empty() || pgn_path == "-" ? "game" : stem;
 }
 
-std::string stem_problem(std::string_view stem, int count) {
+std::string stem_problem(std::string_view stem) {
   if (stem.empty() || stem_of(stem).size() != stem.size()) {
     return "a stem is made of letters, digits, _ and -";
   }
-  const std::size_t room = count <= 1 ? base_limit : base_limit - number_digits(count);
-  if (stem.size() <= room) return "";
-  if (count <= 1) return "a stem has at most 7 characters";
-  return "the numbers of " + std::to_string(count) + " games leave room for " +
-         (room == 0 ? "no stem" : "a stem of at most " + std::to_string(room) + " characters");
+  // Longer, no name would show it whole; the numbers may cut it, as they cut a file's stem.
+  if (stem.size() > base_limit) return "a stem has at most 7 characters";
+  return "";
 }
 
 std::string numbered_file_base(const std::string& stem, int number, int count) {
-  if (number > max_named_games) return "";
-  if (count <= 1) return stem.substr(0, base_limit);
-  const std::size_t digits = number_digits(count);
+  if (number < 1 || number > max_named_games) return "";
+  if (count <= 1 && number == 1) return stem.substr(0, base_limit);
+  // A number past the count's digits (a name taken sends a game on) takes a digit more from
+  // the stem.
   std::string n = std::to_string(number);
-  n.insert(0, digits > n.size() ? digits - n.size() : 0, '0');
+  const std::size_t digits = std::max(number_digits(count), n.size());
+  n.insert(0, digits - n.size(), '0');
   return stem.substr(0, base_limit - digits) + n;
 }
 

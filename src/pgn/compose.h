@@ -24,7 +24,8 @@ ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
 
 // "White - Black, year" from the tags, in at most 36 characters.
 std::string game_title(const PgnGame& game);
-// Plain ASCII for the replay screen: accented Latin letters lose their accents.
+// Plain ASCII for the replay screen: accented Latin letters lose their accents, other signs
+// become their nearest ASCII, and what has none (or is not valid UTF-8) is left out.
 std::string ascii_text(std::string_view utf8);
 // Base name of the game file: the PGN file's name, numbered when it holds several games.
 // Seven characters at most, so that the replay screen can still export to NAME.chz: seven
@@ -32,13 +33,15 @@ std::string ascii_text(std::string_view utf8);
 inline constexpr int max_named_games = 9'999'999;
 std::string game_file_base(std::string_view pgn_path, int number, int count);
 // The same from a stem (of letters in lower case, digits, _ and -), cut to leave room for
-// the number.
+// the number, which takes the digits of the count, two at least, or more of its own; a
+// single game is the stem alone, and its numbers from 2 on (where that name is taken) are
+// written as a second game's.
 std::string numbered_file_base(const std::string& stem, int number, int count);
 // The stem of the PGN file's name: its letters in lower case, its digits, _ and -; "game"
 // when that leaves nothing, and for standard input.
 std::string pgn_stem(std::string_view pgn_path);
-// Why `stem` (as --as gives it) cannot name `count` games uncut, or "".
-std::string stem_problem(std::string_view stem, int count);
+// Why `stem` (as --as gives it) can name no game, or "".
+std::string stem_problem(std::string_view stem);
 
 // The characters of `text` that a stem keeps, in lower case.
 std::string name_stem(std::string_view text);

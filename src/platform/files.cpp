@@ -478,6 +478,21 @@ void release_termination() {
   if (--termination_held == 0) pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
+// Renames `from` to `to` unless `to` exists (EEXIST then, and `from` stays): atomically where
+// the file system can, by a hard link where it has those, else with a look just before.
+int rename_unless_taken(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  if (::link(from, to) == 0) {
+    ::unlink(from);
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  struct stat info;
+  if (::lstat(to, &info) == 0) return EEXIST;
+  return ::rename(from, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 bool ReplacingFile::fail(int error) {
@@ -490,6 +505,7 @@ bool ReplacingFile::open(const std::string& target, Target known) {
   discard();
   error_ = 0;
   target_ = target;
+  known_ = known;
   const auto slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -522,7 +538,13 @@ bool ReplacingFile::commit() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return fail(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
+  if (known_ == Target::absent) {
+    if (const int failed = rename_unless_taken(temporary_.c_str(), target_.c_str())) {
+      return fail(failed);
+    }
+  } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    return fail(errno);
+  }
   temporary_.clear();
   release();
   return true;

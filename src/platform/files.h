@@ -90,7 +90,8 @@ class ReplacingFile {
   ~ReplacingFile() { discard(); }
 
   // What the caller knows of the target: `absent` spares a look at it, for a caller that has
-  // read its folder already; a file made there since is replaced with a new file's mode.
+  // read its folder already, and commit() then fails with EEXIST, leaving it be, when a file
+  // was made there since.
   enum class Target { unknown, absent };
   // False, with error() saying why, when no temporary file can be made there.
   bool open(const std::string& target, Target known = Target::unknown);
@@ -106,6 +107,7 @@ class ReplacingFile {
   void release();
 
   std::string target_, temporary_;
+  Target known_ = Target::unknown;
   int fd_ = -1;
   int error_ = 0;
   bool holding_ = false;  // termination signals wait until the temporary file is gone

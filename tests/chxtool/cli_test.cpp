@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tool.h"
@@ -113,32 +114,125 @@ TEST(Export, StopsWhereTheReplayStopsAndSaysWhy) {
   }
 }
 
-TEST(ImportAndExport, KeepExistingFilesUnlessForced) {
+// A file that holds the game (its tags and moves; the title may be an older import's) is
+// already there: kept, or with --force replaced under its own name, keeping its mode.
+TEST(ImportAndExport, AGameAlreadyThereIsKeptUnlessForced) {
   ScratchDir dir;
   dir.write("one.pgn", "[White \"A\"]\n[Black \"B\"]\n1. e4 e5 *\n");
-  dir.write("out/ONE.CHX", "kept\n");
-  const auto refused = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find(
-                "out/ONE.CHX exists (--force replaces it; --as STEM names the games otherwise)"),
-            std::string::npos)
-      << refused.err;
-  EXPECT_EQ(dir.read("out/ONE.CHX"), "kept\n");
-  // The file of that name in another case is replaced under its own name, not given a twin,
-  // and keeps its mode.
+  const std::string older = "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>An older title\n";
+  dir.write("out/ONE.CHX", older);
   namespace fs = std::filesystem;
   fs::permissions(dir.path() / "out" / "ONE.CHX", fs::perms::owner_read | fs::perms::owner_write);
+  const auto kept = chxtool({"import", "one.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(kept.out, "out/ONE.CHX: already there\n");
+  EXPECT_EQ(kept.err, "1 game: 0 written, 1 already there, 0 refused\n");
+  EXPECT_EQ(dir.read("out/ONE.CHX"), older);
   const auto forced = chxtool({"import", "one.pgn", "-o", "out", "--force"}, dir.path());
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.out, "out/ONE.CHX: 2 half-moves\n");
+  EXPECT_EQ(forced.err, "1 game: 1 written, 0 already there, 0 refused\n");
   EXPECT_EQ(dir.read("out/ONE.CHX"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
   EXPECT_EQ(fs::status(dir.path() / "out" / "ONE.CHX").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "one.chx"));
+  EXPECT_EQ(files_in(dir.path() / "out").size(), 1u);
 
   EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 0);
   EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn"}, dir.path()).status, 1);
   EXPECT_EQ(chxtool({"export", "out/ONE.CHX", "-o", "pgn", "--force"}, dir.path()).status, 0);
+}
+
+// What holds another game, or is no game file of ours, is never replaced, --force or not: the
+// game takes the next free number of its stem.
+TEST(Import, AFileOfAnotherGameAtItsNameSendsTheGameOn) {
+  const struct {
+    const char* name;
+    std::string content;
+    const char* why;
+  } cases[] = {
+      {"out/ONE.CHX", "not a game file\n", "foreign"},
+      {"out/one.chx", "1. e4 e5\n>;[White \"A\"]\n>;[Black \"C\"]\n>A - C\n", "other tags"},
+      {"out/one.chx", "1. e4 e6\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n", "other moves"},
+      {"out/one.chx", "1. e4 e5\n2. Nd4\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n", "stops"},
+      {"out/one.chx", "", "empty"},
+  };
+  for (const auto& c : cases) {
+    for (const bool force : {false, true}) {
+      ScratchDir dir;
+      dir.write("one.pgn", "[White \"A\"]\n[Black \"B\"]\n1. e4 e5 *\n");
+      dir.write(c.name, c.content);
+      std::vector<std::string> args = {"import", "one.pgn", "-o", "out"};
+      if (force) args.push_back("--force");
+      const auto r = chxtool(args, dir.path());
+      EXPECT_EQ(r.status, 0) << c.why << r.err;
+      EXPECT_EQ(r.out, "out/one02.chx: 2 half-moves\n") << c.why;
+      EXPECT_EQ(dir.read(c.name), c.content) << c.why;
+      EXPECT_EQ(dir.read("out/one02.chx"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
+      // Imported again, it finds itself where it went.
+      const auto again = chxtool(args, dir.path());
+      EXPECT_EQ(again.out,
+                force ? "out/one02.chx: 2 half-moves\n" : "out/one02.chx: already there\n")
+          << c.why;
+      EXPECT_EQ(files_in(dir.path() / "out").size(), 2u) << c.why;
+    }
+  }
+}
+
+// A game of nothing gives an empty game file, which is that game all the same.
+TEST(Import, AnEmptyGameFileIsFoundAlreadyThere) {
+  ScratchDir dir;
+  dir.write("none.pgn", "*\n");
+  EXPECT_EQ(chxtool({"import", "none.pgn"}, dir.path()).out, "none.chx: 0 half-moves\n");
+  EXPECT_EQ(dir.read("none.chx"), "");
+  const auto again = chxtool({"import", "none.pgn"}, dir.path());
+  EXPECT_EQ(again.out, "none.chx: already there\n");
+  EXPECT_EQ(files_in(dir.path()).size(), 2u);
+}
+
+// Archives whose names begin alike go into one folder, each game under a free number of the
+// stem; imported again, they find their games there and write nothing.
+TEST(Import, ArchivesWhoseNamesBeginAlikeShareAFolderAndComeBackAlreadyThere) {
+  ScratchDir dir;
+  dir.write("lichess_a.pgn",
+            "[White \"A1\"]\n1. e4 *\n\n[White \"A2\"]\n1. d4 *\n\n[White \"A3\"]\n1. c4 *\n");
+  dir.write("lichess_b.pgn", "[White \"B1\"]\n1. Nf3 *\n\n[White \"B2\"]\n1. g3 *\n");
+  const auto a = chxtool({"import", "lichess_a.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out,
+            "out/liche01.chx: 1 half-moves\nout/liche02.chx: 1 half-moves\n"
+            "out/liche03.chx: 1 half-moves\n");
+  const auto b = chxtool({"import", "lichess_b.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, "out/liche04.chx: 1 half-moves\nout/liche05.chx: 1 half-moves\n");
+  EXPECT_EQ(b.err, "2 games: 2 written, 0 already there, 0 refused\n");
+  EXPECT_EQ(dir.read("out/liche04.chx"), "1. Nf3\n>;[White \"B1\"]\n>B1 - ?\n");
+  EXPECT_EQ(dir.read("out/liche05.chx"), "1. g3\n>;[White \"B2\"]\n>B2 - ?\n");
+
+  // Set back, so that a file written again would show it.
+  namespace fs = std::filesystem;
+  const auto files = files_in(dir.path() / "out");
+  ASSERT_EQ(files.size(), 5u);
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  std::vector<std::string> bytes;
+  for (const auto& f : files) {
+    fs::last_write_time(f, past);
+    bytes.push_back(boardvue::testing::read_file(f));
+  }
+  const auto a_again = chxtool({"import", "lichess_a.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(a_again.status, 0) << a_again.err;
+  EXPECT_EQ(a_again.out,
+            "out/liche01.chx: already there\nout/liche02.chx: already there\n"
+            "out/liche03.chx: already there\n");
+  EXPECT_EQ(a_again.err, "3 games: 0 written, 3 already there, 0 refused\n");
+  const auto b_again = chxtool({"import", "lichess_b.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(b_again.status, 0) << b_again.err;
+  EXPECT_EQ(b_again.out, "out/liche04.chx: already there\nout/liche05.chx: already there\n");
+  EXPECT_EQ(b_again.err, "2 games: 0 written, 2 already there, 0 refused\n");
+  ASSERT_EQ(files_in(dir.path() / "out"), files);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(fs::last_write_time(files[i]), past) << files[i];
+    EXPECT_EQ(boardvue::testing::read_file(files[i]), bytes[i]) << files[i];
+  }
 }
 
 // Two inputs of one name would write one output: an error naming both, --force or not.
@@ -195,7 +289,7 @@ TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
   EXPECT_EQ(r.err,
             "mixed.pgn: game 2 (Queens - ?): 1. b8=Q: a game file cannot hold a second queen\n"
             "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move\n"
-            "3 games: 1 written, 2 refused\n");
+            "3 games: 1 written, 0 already there, 2 refused\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "mixed02.chx"));
 }
 
@@ -265,7 +359,7 @@ TEST(Import, ReadsAPipeAsItReadsAFile) {
        "cat games.pgn | TMPDIR=tmp '" + std::string(CHXTOOL_EXE) + "' import - -o out"},
       "", dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "120 games: 120 written, 0 refused\n");
+  EXPECT_EQ(r.err, "120 games: 120 written, 0 already there, 0 refused\n");
   const auto written = files_in(dir.path() / "out");
   ASSERT_EQ(written.size(), 120u);
   EXPECT_EQ(written.front().filename(), "game001.chx");
@@ -273,31 +367,30 @@ TEST(Import, ReadsAPipeAsItReadsAFile) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
 }
 
-// A second archive whose name gives the first one's names goes beside it under a stem of its
-// own; a stem the numbers would cut is refused, as its names would not be its own.
-TEST(Import, AsGivesASecondArchiveNamesOfItsOwn) {
+// --as names the games after a stem of one's own, by the same rule: the numbers may cut it,
+// and a name that holds another game sends a game on.
+TEST(Import, AsNamesTheGamesByTheSameRule) {
   ScratchDir dir;
   dir.write("ecolo.pgn", "[White \"A\"]\n1. e4 *\n\n[White \"B\"]\n1. d4 *\n");
   dir.write("ecology.pgn", "[White \"C\"]\n1. c4 *\n\n[White \"D\"]\n1. f4 *\n");
   EXPECT_EQ(chxtool({"import", "ecolo.pgn", "-o", "out"}, dir.path()).status, 0);
-  const auto clash = chxtool({"import", "ecology.pgn", "-o", "out"}, dir.path());
-  EXPECT_EQ(clash.status, 1);
-  EXPECT_NE(clash.err.find("out/ecolo01.chx exists (--force replaces it; --as STEM names the "
-                           "games otherwise)"),
-            std::string::npos)
-      << clash.err;
   const auto cut = chxtool({"import", "ecology.pgn", "-o", "out", "--as", "ecology"}, dir.path());
-  EXPECT_EQ(cut.status, 2);
-  EXPECT_EQ(cut.err,
-            "chxtool import: --as ecology: the numbers of 2 games leave room for a stem of at "
-            "most 5 characters (see chxtool import --help)\n");
-  const auto beside =
-      chxtool({"import", "ecology.pgn", "-o", "out", "--as", "EcL", "--force"}, dir.path());
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.out, "out/ecolo03.chx: 1 half-moves\nout/ecolo04.chx: 1 half-moves\n");
+  // Its own stem cuts to the same names: the games are found there.
+  const auto own = chxtool({"import", "ecology.pgn", "-o", "out"}, dir.path());
+  EXPECT_EQ(own.out, "out/ecolo03.chx: already there\nout/ecolo04.chx: already there\n");
+  const auto beside = chxtool({"import", "ecology.pgn", "-o", "out", "--as", "EcL"}, dir.path());
   EXPECT_EQ(beside.status, 0) << beside.err;
   EXPECT_EQ(beside.out, "out/ecl01.chx: 1 half-moves\nout/ecl02.chx: 1 half-moves\n");
   EXPECT_EQ(dir.read("out/ecolo01.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
+  EXPECT_EQ(dir.read("out/ecolo03.chx"), "1. c4\n>;[White \"C\"]\n>C - ?\n");
   EXPECT_EQ(dir.read("out/ecl01.chx"), "1. c4\n>;[White \"C\"]\n>C - ?\n");
-  EXPECT_EQ(files_in(dir.path() / "out").size(), 4u);
+  EXPECT_EQ(files_in(dir.path() / "out").size(), 6u);
+  // A single game's stem is its name: taken, the game goes on with the stem and 02.
+  dir.write("one.pgn", "[White \"E\"]\n1. e4 e5 *\n");
+  EXPECT_EQ(chxtool({"import", "one.pgn", "-o", "out", "--as", "ecl01"}, dir.path()).out,
+            "out/ecl0102.chx: 2 half-moves\n");
 }
 
 TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "chxtool/import.h"
@@ -316,43 +318,162 @@ TEST(Title, WhiteBlackAndYearInAtMost36Characters) {
   }
 }
 
-TEST(AsciiText, DropsAccentsAndMarksWhatItCannotWrite) {
-  EXPECT_EQ(ascii_text("Capablanca"), "Capablanca");
-  EXPECT_EQ(ascii_text("R\xC3\xA9ti, \xC5\x81ukasz \xC3\x98rnulf"), "Reti, Lukasz Ornulf");
-  EXPECT_EQ(ascii_text("\xD0\x9A\xD0\xB0 \xE2\x99\x94\ttab"), "?? ? tab");
+// Whatever comes in, what goes out is printable ASCII, and a '?' only where the input had one.
+TEST(AsciiText, WritesTheNearestAsciiAndLeavesOutWhatHasNone) {
+  const struct {
+    const char* utf8;
+    const char* ascii;
+  } cases[] = {
+      {"Capablanca? 1/2", "Capablanca? 1/2"},
+      {"R\xC3\xA9ti, \xC5\x81ukasz \xC3\x98rnulf", "Reti, Lukasz Ornulf"},
+      {"Stra\xC3\x9F"
+       "e, \xC3\xA6 \xC3\x86 \xC5\x93 \xC5\x92",
+       "Strasse, ae AE oe OE"},
+      {"\xC3\xBEing \xC3\x9E \xC3\xB0 \xC4\x91 \xC4\xA7 \xC4\xB3 \xC4\xB2", "thing TH d d h ij IJ"},
+      {"\xC5\x89 \xC5\xBF \xC3\x97 \xC3\xB7 \xC4\xB8 \xC3\xBF \xC5\xB8", "'n s x / k y Y"},
+      {"\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x84\xC3\x85\xC3\x87\xC3\x91\xC3\x9D", "AAAAAACNY"},
+      {"\xC3\xA0\xC3\xA8\xC3\xAC\xC3\xB2\xC3\xB9\xC3\xB1\xC3\xA7\xC3\xBD", "aeiouncy"},
+      {"\xC4\x8C\xC4\x8D\xC5\xA0\xC5\xA1\xC5\xBD\xC5\xBE\xC4\x9E\xC4\x9F\xC4\xB0\xC4\xB1",
+       "CcSsZzGgIi"},
+      {"\xC5\x90\xC5\x91\xC5\xB0\xC5\xB1\xC4\x84\xC4\x85\xC4\x98\xC4\x99\xC5\xAE\xC5\xAF",
+       "OoUuAaEeUu"},
+      {"\xC8\x98tefan \xC8\x9Airiac", "Stefan Tiriac"},
+      {"a\xC2\xA0"
+       "b \xC2\xAB"
+       "c\xC2\xBB \xE2\x80\x9C"
+       "d\xE2\x80\x9D \xE2\x80\x9E"
+       "e",
+       "a b \"c\" \"d\" \"e"},
+      {"\xE2\x80\x98"
+       "f\xE2\x80\x99 \xE2\x80\x9A"
+       "g",
+       "'f' 'g"},
+      {"1\xE2\x80\x93"
+       "0 \xE2\x80\x94 x\xE2\x80\xA6 \xC2\xB7 \xE2\x80\xA2",
+       "1-0 - x... . *"},
+      {"\xC2\xBD-\xC2\xBD \xC2\xB1 \xE2\x88\x93 \xE2\xA9\xB2 \xE2\xA9\xB1",
+       "1/2-1/2 +/- -/+ += =+"},
+      {"1.\xE2\x99\x98"
+       "f3 \xE2\x99\x9E"
+       "c6 \xE2\x99\x94\xE2\x99\x95\xE2\x99\x96\xE2\x99\x97"
+       "\xE2\x99\x99",
+       "1.Nf3 Nc6 KQRBP"},
+      // Inverted marks have no ASCII of their own: the sentence reads as ASCII would write it.
+      {"\xC2\xBFQu\xC3\xA9? \xC2\xA1"
+       "Ol\xC3\xA9!",
+       "Que? Ole!"},
+      // No nearest ASCII: left out.
+      {"\xD0\x9A\xD0\xB0 \xE2\x99\xA5\ttab \xE4\xB8\xAD|\xF0\x9F\x98\x80|", "  tab ||"},
+      {"soft\xC2\xAD"
+       "hyphen, zero\xE2\x80\x8Bwidth",
+       "softhyphen, zerowidth"},
+      // Not UTF-8: a stray continuation, a cut sequence, an overlong form, a surrogate, a
+      // Latin-1 byte; what follows each is read again.
+      {"a\x80"
+       "b",
+       "ab"},
+      {"a\xC3", "a"},
+      {"a\xE2\x80"
+       "b",
+       "ab"},
+      {"a\xC0\xAF"
+       "b\xE0\x80\xAF"
+       "c",
+       "abc"},
+      {"a\xED\xA0\x80"
+       "b",
+       "ab"},
+      {"R\xE9ti \xC3\xA9", "Rti e"},
+      {"\xF4\x90\x80\x80|\xF8\x88\x80\x80\x80|\xFF", "||"},
+  };
+  for (const auto& c : cases) {
+    const std::string ascii = ascii_text(c.utf8);
+    EXPECT_EQ(ascii, c.ascii) << c.utf8;
+    for (char ch : ascii) EXPECT_TRUE(ch >= ' ' && ch < 0x7f) << c.utf8;
+  }
+}
+
+// Every character of U+0080 to U+FFFF, alone: printable ASCII, and never a '?'.
+TEST(AsciiText, NoCharacterBecomesAQuestionMark) {
+  for (char32_t code = 0x80; code <= 0xffff; ++code) {
+    if (code >= 0xd800 && code <= 0xdfff) continue;
+    std::string utf8;
+    if (code < 0x800) {
+      utf8 = {static_cast<char>(0xc0 | code >> 6), static_cast<char>(0x80 | (code & 0x3f))};
+    } else {
+      utf8 = {static_cast<char>(0xe0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3f)),
+              static_cast<char>(0x80 | (code & 0x3f))};
+    }
+    const std::string ascii = ascii_text(utf8);
+    const bool plain = std::all_of(ascii.begin(), ascii.end(),
+                                   [](char ch) { return ch >= ' ' && ch < 0x7f && ch != '?'; });
+    ASSERT_TRUE(plain) << std::hex << static_cast<unsigned>(code) << ": " << ascii;
+    // Latin-1's letters and Latin Extended-A's all have a letter of their own.
+    if (code >= 0xc0 && code <= 0x17f && code != 0xd7 && code != 0xf7) {
+      ASSERT_FALSE(ascii.empty()) << std::hex << static_cast<unsigned>(code);
+      ASSERT_TRUE(std::isalpha(static_cast<unsigned char>(ascii.back())))
+          << std::hex << static_cast<unsigned>(code) << ": " << ascii;
+    }
+  }
 }
 
 TEST(GameFileBase, SevenCharactersNumberedWhenTheFileHoldsSeveralGames) {
-  EXPECT_EQ(game_file_base("/tmp/Opera.pgn", 1, 1), "opera");
-  EXPECT_EQ(game_file_base("dir/My Games!.pgn", 3, 12), "mygam03");
-  EXPECT_EQ(game_file_base("eco.pgn", 2014, 2014), "eco2014");
-  EXPECT_EQ(game_file_base("openings.pgn", 7, 120), "open007");
-  EXPECT_EQ(game_file_base("-", 1, 1), "game");
-  EXPECT_EQ(game_file_base("...pgn", 1, 2), "game01");
-  // Seven digits leave no room for the stem, and number at most 9,999,999 games; the names of
-  // those stay seven digits however many the file holds.
-  EXPECT_EQ(game_file_base("eco.pgn", 12, 1'000'000), "0000012");
-  EXPECT_EQ(game_file_base("eco.pgn", 9'999'999, 9'999'999), "9999999");
-  EXPECT_EQ(game_file_base("eco.pgn", 12, 10'000'000), "0000012");
-  EXPECT_EQ(game_file_base("eco.pgn", 10'000'000, 10'000'000), "");
+  const struct {
+    const char* pgn;
+    int number, count;
+    const char* base;
+  } cases[] = {
+      {"/tmp/Opera.pgn", 1, 1, "opera"},
+      {"dir/My Games!.pgn", 3, 12, "mygam03"},
+      {"eco.pgn", 2014, 2014, "eco2014"},
+      {"openings.pgn", 7, 120, "open007"},
+      {"-", 1, 1, "game"},
+      {"...pgn", 1, 2, "game01"},
+      {"lichess_a.pgn", 3, 3, "liche03"},
+      {"lichess_a.pgn", 31, 31, "liche31"},
+      // A game sent on past the count's digits takes a digit more from the stem.
+      {"lichess_a.pgn", 99, 99, "liche99"},
+      {"lichess_a.pgn", 100, 99, "lich100"},
+      {"lichess_a.pgn", 4, 3, "liche04"},
+      {"lichess_a.pgn", 12345, 31, "li12345"},
+      {"eco.pgn", 10000, 2014, "ec10000"},
+      // A single game is its stem alone, cut to seven; sent on, it is numbered as a second
+      // game would be.
+      {"lichess_a.pgn", 1, 1, "lichess"},
+      {"lichess_a.pgn", 2, 1, "liche02"},
+      {"lichess_a.pgn", 100, 1, "lich100"},
+      {"ab.pgn", 2, 1, "ab02"},
+      // Seven digits leave no room for the stem, and number at most 9,999,999 games; the
+      // names of those stay seven digits however many the file holds.
+      {"eco.pgn", 12, 1'000'000, "0000012"},
+      {"eco.pgn", 9'999'999, 9'999'999, "9999999"},
+      {"eco.pgn", 12, 10'000'000, "0000012"},
+      {"eco.pgn", 10'000'000, 10'000'000, ""},
+      {"eco.pgn", 10'000'000, 2, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(game_file_base(c.pgn, c.number, c.count), c.base)
+        << c.pgn << " " << c.number << "/" << c.count;
+  }
   EXPECT_EQ(numbered_file_base("ecl", 7, 120), "ecl007");
 }
 
-TEST(GameFileBase, AStemOfOurOwnMustFitUncut) {
+// A stem of our own is cut by the numbers as a file's would be; only one that no name could
+// show whole, or that holds what a name cannot, is refused.
+TEST(GameFileBase, AStemOfOurOwnIsRefusedOnlyWhenItCannotWork) {
   const struct {
     const char* stem;
-    int count;
-    const char* problem;  // "" when it fits
+    const char* problem;  // "" when it can be used
   } cases[] = {
-      {"ecl", 2014, ""},
-      {"Big_2-x", 1, ""},
-      {"ecol", 2014, "the numbers of 2014 games leave room for a stem of at most 3 characters"},
-      {"e", 1'000'000, "the numbers of 1000000 games leave room for no stem"},
-      {"abcdefgh", 1, "a stem has at most 7 characters"},
-      {"a.b", 1, "a stem is made of letters, digits, _ and -"},
-      {"eco 2", 2, "a stem is made of letters, digits, _ and -"},
+      {"ecl", ""},
+      {"Big_2-x", ""},
+      {"ecology", ""},
+      {"abcdefgh", "a stem has at most 7 characters"},
+      {"", "a stem is made of letters, digits, _ and -"},
+      {"a.b", "a stem is made of letters, digits, _ and -"},
+      {"eco 2", "a stem is made of letters, digits, _ and -"},
   };
-  for (const auto& c : cases) EXPECT_EQ(stem_problem(c.stem, c.count), c.problem) << c.stem;
+  for (const auto& c : cases) EXPECT_EQ(stem_problem(c.stem), c.problem) << c.stem;
 }
 
 // A game past the names seven digits give is refused, never given a longer name; the last
@@ -364,17 +485,51 @@ TEST(ImportGame, RefusesAGamePastTheLastName) {
   PgnGame game = game_of("[White \"A\"]\n1. e4 *\n");
   game.number = max_named_games + 1;
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(import_game("big.pgn", game, 12'000'000, Arguments{}, folder));
+  EXPECT_EQ(import_game("big.pgn", game, 12'000'000, Arguments{}, folder), Imported::refused);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "big.pgn: game 10000000 (A - ?): not written: one import names at most 9,999,999 "
             "games\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   game.number = max_named_games;
   ::testing::internal::CaptureStdout();
-  EXPECT_TRUE(import_game("big.pgn", game, 12'000'000, Arguments{}, folder));
+  EXPECT_EQ(import_game("big.pgn", game, 12'000'000, Arguments{}, folder), Imported::written);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             (dir.path() / "9999999.chx").string() + ": 1 half-moves\n");
   EXPECT_EQ(dir.read("9999999.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
+}
+
+// A name another program takes after the folder was read, before the game file is put in
+// place: it is never replaced, and the game goes through the rule again.
+TEST(ImportGame, ANameTakenWhileTheImportRunsIsKept) {
+  gfx_set_drawing(false);
+  PgnGame game = game_of("[White \"A\"]\n1. e4 *\n");
+  game.number = 1;
+  const std::string text = compose_game_file(game).text;
+  Arguments force;
+  force.force = true;
+  const struct {
+    const char* made;  // at race01.chx while the game is written; "": the game's own file
+    Arguments args;
+    Imported imported;
+    const char* name;  // that the import then names
+    const char* said;
+  } cases[] = {
+      {"another\n", Arguments{}, Imported::written, "race02.chx", "1 half-moves"},
+      {"", Arguments{}, Imported::already_there, "race01.chx", "already there"},
+      {"", force, Imported::written, "race01.chx", "1 half-moves"},
+  };
+  for (const auto& c : cases) {
+    boardvue::testing::ScratchDir dir;
+    OutputFolder folder(dir.path().string());
+    const std::string made = *c.made ? c.made : text;
+    dir.write("race01.chx", made);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(import_game("race.pgn", game, 2, c.args, folder), c.imported) << c.made;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              (dir.path() / c.name).string() + ": " + c.said + "\n");
+    EXPECT_EQ(dir.read("race01.chx"), made);
+    EXPECT_EQ(dir.read(c.name), c.imported == Imported::written ? text : made);
+  }
 }
 
 }  // namespace

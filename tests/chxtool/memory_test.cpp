@@ -85,9 +85,10 @@ TEST(ImportMemory, StaysFlatWhateverTheInput) {
   } cases[] = {
       {"long.pgn",
        "long.pgn: game 1 (One - ?): line 3: the game is longer than 1 MiB of text; reading goes "
-       "on at the next line that begins with '['\n1 game: 0 written 1 refused\n"},
-      {"many.pgn", std::to_string(count) + " games: " + std::to_string(count / 1000) + " written " +
-                       std::to_string(count - count / 1000) + " refused\n"},
+       "on at the next line that begins with '['\n1 game: 0 written 0 already there 1 refused\n"},
+      {"many.pgn", std::to_string(count) + " games: " + std::to_string(count / 1000) +
+                       " written 0 already there " + std::to_string(count - count / 1000) +
+                       " refused\n"},
   };
   for (const auto& c : cases) {
     const Peak peak = import_peak(c.pgn, dir.path());

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +144,41 @@ TEST(ReplacingFile, ReplacesTheFileWholeOrLeavesItAsItWas) {
   ReplacingFile nowhere;
   EXPECT_FALSE(nowhere.open((dir.path() / "no" / "such.chx").string()));
   EXPECT_EQ(nowhere.error(), ENOENT);
+}
+
+// A caller that saw no file at the target learns when one was made there since: it is kept,
+// whatever it is, and the temporary file is gone.
+TEST(ReplacingFile, ATargetThoughtAbsentIsNeverReplaced) {
+  ScratchDir outside;
+  const auto kept = outside.write("kept.txt", "keep\n");
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  } cases[] = {
+      {"file.chx", [](const auto& at) { std::ofstream(at) << "theirs\n"; }},
+      {"link.chx", [&](const auto& at) { std::filesystem::create_symlink(kept, at); }},
+      {"folder.chx", [](const auto& at) { std::filesystem::create_directory(at); }},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const auto target = dir.path() / c.name;
+    ReplacingFile file;
+    ASSERT_TRUE(file.open(target.string(), ReplacingFile::Target::absent));
+    ASSERT_TRUE(file.write("mine\n", 5));
+    c.make(target);
+    EXPECT_FALSE(file.commit()) << c.name;
+    EXPECT_EQ(file.error(), EEXIST) << c.name;
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{c.name}));
+  }
+  EXPECT_EQ(outside.read("kept.txt"), "keep\n");
+
+  ScratchDir dir;
+  ReplacingFile file;
+  ASSERT_TRUE(file.open((dir.path() / "new.chx").string(), ReplacingFile::Target::absent));
+  ASSERT_TRUE(file.write("mine\n", 5));
+  EXPECT_TRUE(file.commit());
+  EXPECT_EQ(dir.read("new.chx"), "mine\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"new.chx"}));
 }
 
 // A symlink in an output folder is replaced, never written through: by a replacing file, by
