@@ -108,6 +108,54 @@ TEST(PgnReader, AnUnclosedCommentOrVariationEndsAtTheNextGame) {
   }
 }
 
+// Ten games, the third left open where `opening` stands: a comment or variation that runs on
+// to the next game must end at the line where that game's tags begin, and lose no game.
+TEST(PgnReader, AnUnclosedCommentOrVariationLosesNoOtherGame) {
+  struct Case {
+    const char* opening;    // in game 3, with `at` before it
+    const char* at;         // "" before the first move, else after moves
+    const char* first_tag;  // of every game
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{ never closed", "1. e4 e5 ", "Event", "the comment opened at line 20 is not closed"},
+      {"{ never closed", "", "Event", "the comment opened at line 20 is not closed"},
+      {"{ never closed", "1. e4 ", "Site", "the comment opened at line 20 is not closed"},
+      {"{ never\n[%clk 0:01] closed", "", "White", "the comment opened at line 20 is not closed"},
+      {"( 2. d4 never closed", "1. e4 e5 ", "Event",
+       "the variation opened at line 20 is not closed"},
+      {"( 2. d4 { c } never closed", "1. e4 ", "Site",
+       "the variation opened at line 20 is not closed"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int n = 1; n <= 10; ++n) {
+      text += std::string("[") + c.first_tag + " \"g" + std::to_string(n) + "\"]\n[White \"W\"]\n";
+      text += "[Black \"B\"]\n[Result \"*\"]\n\n";
+      text += n == 3 ? std::string(c.at) + c.opening + "\n1. d4 d5 *\n\n" : "1. c4 c5 *\n\n";
+    }
+    const auto games = read_pgn(text);
+    std::vector<std::string> names;
+    for (const PgnGame& g : games) names.push_back(g.tag(c.first_tag));
+    EXPECT_EQ(names, (std::vector<std::string>{"g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8", "g9",
+                                               "g10"}))
+        << c.opening << " / " << c.first_tag;
+    for (const PgnGame& g : games) {
+      if (g.tag(c.first_tag) == "g3") {
+        EXPECT_NE(g.error.find(c.error), std::string::npos) << g.error;
+      } else {
+        EXPECT_EQ(g.error, "") << g.tag(c.first_tag);
+        EXPECT_EQ(g.moves.size(), 2u) << g.tag(c.first_tag);
+      }
+    }
+    TextSource source(text);
+    PgnReader counting(source);
+    int counted = 0;
+    while (counting.skip()) ++counted;
+    EXPECT_EQ(counted, 10) << c.opening;
+  }
+}
+
 // All that a reader gives of a game, as one text to compare.
 std::string described(const PgnGame& g) {
   std::string out = std::to_string(g.number) + "@" + std::to_string(g.first_line) + " [" +
