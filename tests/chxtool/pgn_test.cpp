@@ -345,37 +345,127 @@ class FailingSource : public ByteSource {
   TextSource text_;
 };
 
-// A NUL byte ends the input as not text, and a failed read as unreadable; the game they cut
-// short is not given.
-TEST(PgnReader, StopsAtANulByteOrAFailedRead) {
+// How many games skip() passes in the text.
+int skipped_games(const std::string& text) {
+  TextSource source(text, 5);
+  PgnReader reader(source);
+  int count = 0;
+  while (reader.skip()) ++count;
+  return count;
+}
+
+// A Ctrl+Z ends the input there: what follows is not read, not even from the source. A failed
+// read ends it as unreadable; the game it cuts short is not given.
+TEST(PgnReader, EndsAtACtrlZOrAFailedRead) {
   struct Case {
     std::string text;
-    int games;
-    PgnReader::End end;
+    std::vector<std::string> moves;  // of each game, one text
     int line;
   };
   const Case cases[] = {
-      {std::string("1. e4 *\n\n1. d4\0 *\n", 16), 1, PgnReader::End::not_text, 3},
-      {std::string("\0", 1), 0, PgnReader::End::not_text, 1},
-      {std::string("1. e4 *\n%\0\n", 11), 1, PgnReader::End::not_text, 2},
-      {"1. e4 *\n", 1, PgnReader::End::input, 2},
+      {"1. e4 *\n\x1A", {"e4"}, 2},
+      {"1. e4 *\r\n\x1A\r\n", {"e4"}, 2},
+      {"[Event \"a\"]\n1. e4 *\n\x1A\n[Event \"b\"]\n1. d4 *\n", {"e4"}, 3},
+      {"1. e4 e5 2. Nf3\x1A Nc6 *\n\n1. d4 *\n", {"e4 e5 Nf3"}, 1},
+      {"1. e4 {a comment\x1A} *\n", {"e4"}, 1},
+      {"\x1A[Event \"a\"]\n1. e4 *\n", {}, 1},
   };
   for (const Case& c : cases) {
-    TextSource source(c.text, 3);
-    PgnReader reader(source);
-    int games = 0;
-    for (PgnGame game; reader.next(game);) ++games;
-    EXPECT_EQ(games, c.games) << c.text;
-    EXPECT_EQ(reader.end(), c.end) << c.text;
-    EXPECT_EQ(reader.line(), c.line) << c.text;
+    for (std::size_t step : {1, 3, 4096}) {
+      TextSource source(c.text, step);
+      PgnReader reader(source);
+      std::vector<std::string> moves;
+      for (PgnGame game; reader.next(game);) {
+        std::string line;
+        for (const PgnMove& m : game.moves) line += (line.empty() ? "" : " ") + m.text;
+        moves.push_back(line);
+      }
+      EXPECT_EQ(moves, c.moves) << c.text;
+      EXPECT_EQ(reader.end(), PgnReader::End::input) << c.text;
+      EXPECT_EQ(reader.line(), c.line) << c.text;
+    }
+    EXPECT_EQ(skipped_games(c.text), static_cast<int>(c.moves.size())) << c.text;
   }
+  FailingSource after_the_mark("1. e4 *\n\x1A");
+  PgnReader marked(after_the_mark);
+  PgnGame game;
+  EXPECT_TRUE(marked.next(game));
+  EXPECT_FALSE(marked.next(game));
+  EXPECT_EQ(marked.end(), PgnReader::End::input);
+
   FailingSource failing("1. e4 *\n\n1. d4");
   PgnReader reader(failing);
-  PgnGame game;
   EXPECT_TRUE(reader.next(game));
   EXPECT_FALSE(reader.next(game));
   EXPECT_EQ(reader.end(), PgnReader::End::unreadable);
   EXPECT_EQ(reader.error(), EIO);
+}
+
+// Ten games, the sixth holding a NUL byte: it comes with the reason and its tags, and the
+// others are read as if it were not there.
+TEST(PgnReader, AGameWithANulByteIsGivenWithTheReasonAndTheOthersAreRead) {
+  struct Case {
+    const char* where;
+    std::string tags, moves;  // of game 6
+    int line;                 // of the NUL byte
+    std::size_t tags_kept;
+  };
+  const std::string nul(1, '\0');
+  const std::string tags = "[Event \"g6\"]\n[White \"W\"]\n[Black \"B\"]\n\n";
+  const Case cases[] = {
+      {"in a move", tags, "1. e4 e" + nul + "5 *\n", 35, 3},
+      {"in a comment", tags, "1. e4 {a [%clk 0:01]\n" + nul + "} e5 *\n", 36, 3},
+      {"in a variation", tags, "1. e4 (1. d4\n\n" + nul + "\n) e5 *\n", 37, 3},
+      {"in the first tag", "[Event \"g" + nul + "6\"]\n[White \"W\"]\n[Black \"B\"]\n\n",
+       "1. e4 e5 *\n", 31, 0},
+      {"in the last tag", "[Event \"g6\"]\n[White \"W\"]\n[Black \"B" + nul + "\"]\n\n",
+       "1. e4 e5 *\n", 33, 2},
+      {"before the tags", nul + tags, "1. e4 e5 *\n", 31, 0},
+      {"in the result", tags, "1. e4 e5 1-" + nul + "0\n", 35, 3},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (int n = 1; n <= 10; ++n) {
+      if (n == 6) {
+        text += c.tags + c.moves + "\n";
+      } else {
+        text += "[Event \"g" + std::to_string(n) + "\"]\n[White \"W\"]\n[Black \"B\"]\n\n";
+        text += "1. c4 c5 *\n\n";
+      }
+    }
+    for (std::size_t step : {1, 3, 4096}) {
+      TextSource source(text, step);
+      PgnReader reader(source);
+      std::vector<PgnGame> games;
+      for (PgnGame game; reader.next(game);) games.push_back(game);
+      EXPECT_EQ(reader.end(), PgnReader::End::input);
+      ASSERT_EQ(games.size(), 10u) << c.where;
+      for (const PgnGame& g : games) {
+        if (g.number == 6) {
+          EXPECT_EQ(g.error,
+                    "line " + std::to_string(c.line) + ": a NUL byte: the game is not text")
+              << c.where;
+          EXPECT_EQ(g.tags.size(), c.tags_kept) << c.where;
+          EXPECT_TRUE(g.moves.empty() && g.result.empty()) << c.where;
+        } else {
+          EXPECT_EQ(g.tag("Event"), "g" + std::to_string(g.number)) << c.where;
+          EXPECT_EQ(g.error, "") << c.where;
+          EXPECT_EQ(move_texts(g), (std::vector<std::string>{"c4", "c5"})) << c.where;
+        }
+      }
+    }
+    EXPECT_EQ(skipped_games(text), 10) << c.where;
+  }
+  // Where no game holds it, the NUL byte is a game of its own.
+  for (const std::string& between : {"\n" + nul + "\n", "%" + nul + "\n", " " + nul + nul}) {
+    const std::string text = "1. e4 *\n" + between + "\n[Event \"x\"]\n1. d4 *\n";
+    const auto games = read_pgn(text);
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_NE(games[1].error.find(": a NUL byte: the game is not text"), std::string::npos);
+    EXPECT_EQ(games[2].tag("Event"), "x");
+    EXPECT_EQ(games[2].error, "");
+    EXPECT_EQ(skipped_games(text), 3);
+  }
 }
 
 TEST(PgnQuote, EscapesQuotesAndBackslashes) {
