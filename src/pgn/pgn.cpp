@@ -114,10 +114,11 @@ class Window {
       return;
     }
     const std::size_t from = end_;
-    const auto* eof =
-        static_cast<const char*>(std::memchr(buffer_.data() + end_, '\x1A', std::size_t(got)));
+    const auto* eof = static_cast<const char*>(
+        std::memchr(buffer_.data() + end_, '\x1A', static_cast<std::size_t>(got)));
     if (eof) done_ = true;
-    end_ = eof ? static_cast<std::size_t>(eof - buffer_.data()) : end_ + std::size_t(got);
+    end_ =
+        eof ? static_cast<std::size_t>(eof - buffer_.data()) : end_ + static_cast<std::size_t>(got);
     stop_ = nul_from(from);
   }
 
@@ -484,14 +485,17 @@ class PgnReader::Parser {
     return token;
   }
 
+  // A token of the variation being read, one blank after the one before.
+  void add_to_variation(std::string_view token) {
+    if (!keep_) return;
+    if (variation_.back() != '(') variation_ += ' ';
+    variation_ += token;
+  }
+
   // A note of the main line; within a variation, a part of its text.
   void note(PgnGame& game, PgnNote::Kind kind, std::string_view text) {
+    if (depth_ > 0) return add_to_variation(text);
     if (!keep_) return;
-    if (depth_ > 0) {
-      if (variation_.back() != '(') variation_ += ' ';
-      variation_ += text;
-      return;
-    }
     auto& notes = game.moves.empty() ? game.leading_notes : game.moves.back().notes;
     notes.push_back({kind, std::string(text)});
   }
@@ -499,10 +503,10 @@ class PgnReader::Parser {
   void note_comment(PgnGame& game, const std::string& text) {
     if (!keep_) return;
     if (depth_ > 0) {
+      // A ';' comment's '}' would close it early.
       std::string braced = "{" + text + "}";
       std::replace(braced.begin() + 1, braced.end() - 1, '}', ')');
-      note(game, PgnNote::Kind::comment, braced);
-      return;
+      return add_to_variation(braced);
     }
     note(game, PgnNote::Kind::comment, text);
     if (trimmed(text).empty()) return;
@@ -510,14 +514,14 @@ class PgnReader::Parser {
     comments.push_back(trimmed(text));
   }
 
-  void open_variation(PgnGame& game) {
+  void open_variation() {
     get();
     if (depth_ == 0) {
       variation_line_ = line_;
       variation_.clear();
       if (keep_) variation_ = "(";
     } else {
-      note(game, PgnNote::Kind::variation, "(");
+      add_to_variation("(");
     }
     ++depth_;
   }
@@ -563,7 +567,7 @@ class PgnReader::Parser {
       tags_done = true;
       in_tags_ = false;
       if (c == '(') {
-        open_variation(game);
+        open_variation();
       } else if (c == ')') {
         close_variation(game);
       } else if (c == '$') {
@@ -576,7 +580,7 @@ class PgnReader::Parser {
           game.result = "*";
           break;
         }
-        note(game, PgnNote::Kind::nag, "*");
+        add_to_variation("*");
       } else if (c == '"' || c == ']' || c == '}') {
         get();
         fail(game, std::string("unexpected '") + c + "'");
@@ -598,7 +602,7 @@ class PgnReader::Parser {
     const int line = line_;
     const std::string token = read_token();
     if (depth_ > 0) {
-      note(game, PgnNote::Kind::nag, token);
+      add_to_variation(token);
       return false;
     }
     if (is_result(token)) {
