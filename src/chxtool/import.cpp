@@ -162,8 +162,6 @@ std::string open_input(const std::string& path, int& fd) {
 // Why a reader stopped before the end of its input, or "".
 std::string stopped_early(const PgnReader& reader) {
   switch (reader.end()) {
-    case PgnReader::End::not_text:
-      return "a NUL byte at line " + std::to_string(reader.line()) + ": it is not a text file";
     case PgnReader::End::unreadable:
       return std::strerror(reader.error());
     case PgnReader::End::input:

@@ -136,8 +136,6 @@ bool list_game_file(const std::string& name, std::string text, Printer& printer)
 
 std::string stopped(const pgn::PgnReader& reader) {
   switch (reader.end()) {
-    case pgn::PgnReader::End::not_text:
-      return "a NUL byte at line " + std::to_string(reader.line()) + ": not text";
     case pgn::PgnReader::End::unreadable:
       return std::strerror(reader.error());
     case pgn::PgnReader::End::input:

@@ -71,27 +71,31 @@ constexpr std::size_t chunk = 1 << 16;  // read at a time
 constexpr std::size_t lookahead_limit = PgnReader::game_limit;
 
 // The source's bytes from the reader's place on, kept as far ahead as the reader looks. A
-// NUL byte or a failed read ends them.
+// Ctrl+Z (a DOS end of file) or a failed read ends them; a NUL byte holds them up until the
+// reader passes it.
 class Window {
  public:
   explicit Window(ByteSource& source) : source_(source) {}
 
-  // Whether `count` bytes are there, reading them when needed.
-  bool has(std::size_t count) { return end_ - begin_ >= count || fill_to(count); }
+  // Whether `count` bytes are there before any NUL byte, reading them when needed.
+  bool has(std::size_t count) { return stop_ - begin_ >= count || fill_to(count); }
   char at(std::size_t ahead) const { return buffer_[begin_ + ahead]; }
   char take() { return buffer_[begin_++]; }
-  std::string_view held() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  std::string_view held() const { return {buffer_.data() + begin_, stop_ - begin_}; }
   void skip(std::size_t count) { begin_ += count; }
-  bool nul_found() const { return nul_; }
+  bool at_nul() { return !has(1) && stop_ < end_; }
+  void pass_nul() {
+    ++begin_;
+    stop_ = nul_from(begin_);
+  }
   int error() const { return error_; }
-  bool cut_short() const { return nul_ || error_ != 0; }
   std::int64_t position() const { return dropped_ + static_cast<std::int64_t>(begin_); }
 
  private:
   // Out of line, so that has() is inlined in the test of every byte.
   [[gnu::noinline]] bool fill_to(std::size_t count) {
-    while (end_ - begin_ < count && !done_) fill(count);
-    return end_ - begin_ >= count;
+    while (stop_ - begin_ < count && stop_ == end_ && !done_) fill(count);
+    return stop_ - begin_ >= count;
   }
 
   void fill(std::size_t count) {
@@ -100,6 +104,7 @@ class Window {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       dropped_ += static_cast<std::int64_t>(begin_);
       end_ -= begin_;
+      stop_ -= begin_;
       begin_ = 0;
     }
     const long got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
@@ -108,23 +113,96 @@ class Window {
       if (got < 0) error_ = errno != 0 ? errno : EIO;
       return;
     }
-    const auto* nul = static_cast<const char*>(
-        std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(got)));
-    if (nul) {
-      nul_ = done_ = true;
-      end_ = static_cast<std::size_t>(nul - buffer_.data());
-      return;
-    }
-    end_ += static_cast<std::size_t>(got);
+    const std::size_t from = end_;
+    const auto* eof = static_cast<const char*>(
+        std::memchr(buffer_.data() + end_, '\x1A', static_cast<std::size_t>(got)));
+    if (eof) done_ = true;
+    end_ =
+        eof ? static_cast<std::size_t>(eof - buffer_.data()) : end_ + static_cast<std::size_t>(got);
+    stop_ = nul_from(from);
+  }
+
+  // Where the first NUL byte at or after `from` stands, or the end of the bytes read.
+  std::size_t nul_from(std::size_t from) const {
+    const auto* nul =
+        static_cast<const char*>(std::memchr(buffer_.data() + from, '\0', end_ - from));
+    return nul ? static_cast<std::size_t>(nul - buffer_.data()) : end_;
   }
 
   ByteSource& source_;
   std::vector<char> buffer_;
-  std::size_t begin_ = 0, end_ = 0;
-  std::int64_t dropped_ = 0;  // bytes moved out of the buffer before begin_
-  bool done_ = false, nul_ = false;
+  std::size_t begin_ = 0, stop_ = 0, end_ = 0;  // no NUL byte before stop_; one at it if < end_
+  std::int64_t dropped_ = 0;                    // bytes moved out of the buffer before begin_
+  bool done_ = false;
   int error_ = 0;
 };
+
+bool is_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                               : c >= 0xE0 && c <= 0xEF ? 3
+                               : c >= 0xF0 && c <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || n - i < length) return false;
+    char32_t code = c & (0x3Fu >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      code = code << 6 | (p[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and codes past Unicode's.
+    if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return false;
+    if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string from_latin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | u >> 6);
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Calls `visit` with every text of the game.
+template <class Visit>
+void each_text(PgnGame& game, Visit visit) {
+  for (auto& [name, value] : game.tags) {
+    visit(name);
+    visit(value);
+  }
+  for (std::string& comment : game.leading_comments) visit(comment);
+  for (PgnNote& note : game.leading_notes) visit(note.text);
+  for (PgnMove& move : game.moves) {
+    visit(move.text);
+    for (std::string& comment : move.comments) visit(comment);
+    for (PgnNote& note : move.notes) visit(note.text);
+  }
+}
+
+// A game that is not UTF-8 was written in the old standard's Latin-1.
+void as_utf8(PgnGame& game) {
+  bool utf8 = true;
+  each_text(game, [&](std::string& text) { utf8 = utf8 && is_utf8(text); });
+  if (utf8) return;
+  game.latin1 = true;
+  each_text(game, [](std::string& text) { text = from_latin1(text); });
+}
 
 }  // namespace
 
@@ -141,7 +219,7 @@ class PgnReader::Parser {
     clear(game);
     if (!started_) skip_byte_order_mark();
     skip_space();
-    if (at_end()) return false;
+    if (!window_.has(1) && !window_.at_nul()) return false;
     if (count_ < INT_MAX) ++count_;
     game.number = count_;
     game.first_line = line_;
@@ -150,9 +228,14 @@ class PgnReader::Parser {
     game_bytes_ = 0;
     read_game(game);
     in_game_ = false;
-    // A game that runs into a NUL byte or a failed read is not given.
-    if (window_.cut_short() && !window_.has(1)) return false;
-    if (over_) refuse(game);
+    // A game that runs into a failed read is not given.
+    if (window_.error() != 0 && !window_.has(1)) return false;
+    if (over_) {
+      refuse(game);
+    } else if (window_.at_nul()) {
+      refuse_not_text(game);
+    }
+    if (keep_) as_utf8(game);
     return true;
   }
 
@@ -164,10 +247,7 @@ class PgnReader::Parser {
     return found;
   }
 
-  End end() const {
-    if (window_.nul_found()) return End::not_text;
-    return window_.error() != 0 ? End::unreadable : End::input;
-  }
+  End end() const { return window_.error() != 0 ? End::unreadable : End::input; }
   int line() const { return line_; }
   int error() const { return window_.error(); }
 
@@ -188,7 +268,7 @@ class PgnReader::Parser {
     if (window_.has(3) && window_.held().substr(0, 3) == "\xEF\xBB\xBF") window_.skip(3);
   }
 
-  // A game grown past its bound reads as ended.
+  // A game grown past its bound reads as ended, and so does one at a NUL byte.
   bool at_end() { return over_ || !window_.has(1); }
   char peek() { return at_end() ? '\0' : window_.at(0); }
 
@@ -221,21 +301,49 @@ class PgnReader::Parser {
     }
   }
 
+  static void drop_movetext(PgnGame& game) {
+    game.leading_comments.clear();
+    game.leading_notes.clear();
+    game.moves.clear();
+    game.result.clear();
+  }
+
   // A game too long to read is given with its tags only; reading goes on at the next line
   // that begins with '['.
   void refuse(PgnGame& game) {
-    game.leading_comments.clear();
-    game.moves.clear();
-    game.result.clear();
+    drop_movetext(game);
     game.error = "line " + std::to_string(line_) + ": the game is longer than 1 MiB of text; " +
                  "reading goes on at the next line that begins with '['";
     over_ = false;
-    while (window_.has(1) && !(line_start_ && window_.at(0) == '[')) pass_line();
+    while (bytes_left() && !(line_start_ && window_.has(1) && window_.at(0) == '[')) pass_line();
   }
 
-  // To the next line, or to the end of the input.
+  // A game that holds a NUL byte is given with its tags only; reading goes on at the next
+  // line that begins a game's tags, past the rest of its own.
+  void refuse_not_text(PgnGame& game) {
+    drop_movetext(game);
+    game.error = "line " + std::to_string(line_) + ": a NUL byte: the game is not text";
+    while (window_.at_nul()) window_.pass_nul();
+    // Tags right after the byte are its game's, as are those of the lines that follow.
+    line_start_ = true;
+    const bool among_tags = in_tags_ || begins_tags();
+    pass_line();
+    if (among_tags) {
+      while (begins_tags()) pass_line();
+    }
+    while (bytes_left() && !begins_tags()) pass_line();
+  }
+
+  bool bytes_left() { return window_.has(1) || window_.at_nul(); }
+
+  // To the next line, or to the end of the input, past any NUL byte.
   void pass_line() {
-    while (window_.has(1)) {
+    while (bytes_left()) {
+      if (window_.at_nul()) {
+        window_.pass_nul();
+        line_start_ = false;
+        continue;
+      }
       const std::string_view bytes = window_.held();
       const std::size_t end = bytes.find('\n');
       window_.skip(end == std::string_view::npos ? bytes.size() : end + 1);
@@ -266,17 +374,24 @@ class PgnReader::Parser {
     return ahead <= lookahead_limit && window_.has(ahead + 1) && window_.at(ahead) != '\n';
   }
 
-  // An unclosed comment or variation ends where the next game plainly begins.
-  bool next_game_starts() {
-    return line_start_ && window_.has(7) && window_.held().substr(0, 7) == "[Event ";
+  // At a line that begins a game's tags: '[', a tag name, blanks and '"'. Where an unclosed
+  // comment or variation ends, and a game that is not text.
+  bool begins_tags() {
+    if (!line_start_ || !window_.has(1) || window_.at(0) != '[') return false;
+    std::size_t ahead = 1;
+    while (within_line(ahead) && is_name(window_.at(ahead))) ++ahead;
+    if (ahead == 1) return false;
+    while (within_line(ahead) && (window_.at(ahead) == ' ' || window_.at(ahead) == '\t')) ++ahead;
+    return within_line(ahead) && window_.at(ahead) == '"';
   }
+
+  static bool is_name(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
   void read_tag(PgnGame& game) {
     get();  // '['
     skip_space();
     std::string name;
-    take_run(name, true,
-             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
+    take_run(name, true, [](char c) { return !is_name(c); });
     skip_space();
     if (name.empty() || peek() != '"') {
       fail(game, "a tag pair needs a name and a quoted value");
@@ -323,7 +438,10 @@ class PgnReader::Parser {
       take_run(text, keep_, [](char c) { return c == '}' || c == '\n'; });
       if (at_end() || peek() == '}') break;
       keep(text, get());  // the line end
-      if (next_game_starts()) break;
+      if (begins_tags()) {
+        next_game_ = true;
+        break;
+      }
     }
     if (peek() == '}') {
       get();
@@ -338,6 +456,7 @@ class PgnReader::Parser {
     get();  // ';'
     std::string text;
     take_run(text, keep_, [](char c) { return c == '\n'; });
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
   }
 
@@ -366,77 +485,137 @@ class PgnReader::Parser {
     return token;
   }
 
-  void note_comment(PgnGame& game, const std::string& text, int depth) {
-    if (!keep_ || depth > 0 || trimmed(text).empty()) return;
+  // A token of the variation being read, one blank after the one before.
+  void add_to_variation(std::string_view token) {
+    if (!keep_) return;
+    if (variation_.back() != '(') variation_ += ' ';
+    variation_ += token;
+  }
+
+  // A note of the main line; within a variation, a part of its text.
+  void note(PgnGame& game, PgnNote::Kind kind, std::string_view text) {
+    if (depth_ > 0) return add_to_variation(text);
+    if (!keep_) return;
+    auto& notes = game.moves.empty() ? game.leading_notes : game.moves.back().notes;
+    notes.push_back({kind, std::string(text)});
+  }
+
+  void note_comment(PgnGame& game, const std::string& text) {
+    if (!keep_) return;
+    if (depth_ > 0) {
+      // A ';' comment's '}' would close it early.
+      std::string braced = "{" + text + "}";
+      std::replace(braced.begin() + 1, braced.end() - 1, '}', ')');
+      return add_to_variation(braced);
+    }
+    note(game, PgnNote::Kind::comment, text);
+    if (trimmed(text).empty()) return;
     auto& comments = game.moves.empty() ? game.leading_comments : game.moves.back().comments;
     comments.push_back(trimmed(text));
   }
 
+  void open_variation() {
+    get();
+    if (depth_ == 0) {
+      variation_line_ = line_;
+      variation_.clear();
+      if (keep_) variation_ = "(";
+    } else {
+      add_to_variation("(");
+    }
+    ++depth_;
+  }
+
+  void close_variation(PgnGame& game) {
+    get();
+    if (depth_ == 0) {
+      fail(game, "')' without '('");
+      return;
+    }
+    if (keep_) variation_ += ')';
+    if (--depth_ == 0) note(game, PgnNote::Kind::variation, variation_);
+  }
+
   void read_game(PgnGame& game) {
     bool tags_done = false;
-    int depth = 0, variation_line = 0;
+    depth_ = 0;
+    in_tags_ = next_game_ = false;
     for (;;) {
       skip_space();
-      if (at_end()) break;
+      if (at_end() || next_game_) break;
       const char c = peek();
       if (c == '[') {
+        // An unclosed variation ends where a game's tags begin, and at nothing else.
+        if (depth_ > 0 && !begins_tags()) {
+          get();
+          fail(game, "unexpected '['");
+          continue;
+        }
         if (tags_done) break;  // the next game begins: this one had no result
+        in_tags_ = true;
         read_tag(game);
         continue;
       }
       if (c == '{') {
-        note_comment(game, read_brace_comment(game), depth);
+        note_comment(game, read_brace_comment(game));
         continue;
       }
       if (c == ';') {
-        note_comment(game, read_line_comment(), depth);
+        note_comment(game, read_line_comment());
         continue;
       }
       tags_done = true;
+      in_tags_ = false;
       if (c == '(') {
-        if (depth == 0) variation_line = line_;
-        get();
-        ++depth;
+        open_variation();
       } else if (c == ')') {
-        get();
-        if (depth == 0) fail(game, "')' without '('");
-        depth = depth > 0 ? depth - 1 : 0;
+        close_variation(game);
       } else if (c == '$') {
-        get();
-        while (is_digit(peek())) get();
+        std::string nag(1, get());
+        while (is_digit(peek())) keep(nag, get());
+        note(game, PgnNote::Kind::nag, nag);
       } else if (c == '*') {
         get();
-        if (depth == 0) {
+        if (depth_ == 0) {
           game.result = "*";
           break;
         }
+        add_to_variation("*");
       } else if (c == '"' || c == ']' || c == '}') {
         get();
         fail(game, std::string("unexpected '") + c + "'");
-      } else if (read_move_token(game, depth)) {
+      } else if (read_move_token(game)) {
         break;
       }
     }
-    if (depth > 0) {
-      fail(game, "the variation opened at line " + std::to_string(variation_line) +
+    if (depth_ > 0) {
+      fail(game, "the variation opened at line " + std::to_string(variation_line_) +
                      " is not closed with ')'");
+      // What was read of it is kept, as written.
+      depth_ = 0;
+      note(game, PgnNote::Kind::variation, variation_);
     }
   }
 
   // True when the token ends the game.
-  bool read_move_token(PgnGame& game, int depth) {
+  bool read_move_token(PgnGame& game) {
     const int line = line_;
     const std::string token = read_token();
+    if (depth_ > 0) {
+      add_to_variation(token);
+      return false;
+    }
     if (is_result(token)) {
-      if (depth > 0) return false;
       game.result = token;
       return true;
     }
     const std::string_view move = without_move_number(token);
-    if (move.empty() || only_marks(move) || move == "e.p." || move == "ep" || depth > 0) {
-      return false;
+    if (move.empty() || move == "e.p." || move == "ep") return false;
+    if (only_marks(move)) {
+      note(game, PgnNote::Kind::nag, move);
+    } else if (keep_) {
+      game.moves.push_back({std::string(move), line, {}, {}});
     }
-    if (keep_) game.moves.push_back({std::string(move), line, {}, {}});
     return false;
   }
 
@@ -449,6 +628,11 @@ class PgnReader::Parser {
   bool in_game_ = false, over_ = false;
   std::size_t game_bytes_ = 0;
   bool keep_ = true;  // false while skip() passes a game
+  // Of the game being read:
+  bool in_tags_ = false;    // among its tags, its movetext not begun
+  bool next_game_ = false;  // an unclosed comment ran to the next game's tags
+  int depth_ = 0, variation_line_ = 0;
+  std::string variation_;  // the top-level variation so far, as movetext
   PgnGame scratch_;
 };
 

@@ -79,12 +79,14 @@ class TextSource : public ByteSource {
 // The games of a PGN input one at a time, read through a buffer of bounded size, so that
 // memory does not grow with the input. A game of more than `game_limit` bytes of text
 // (tags and movetext) is given with only its tags and an error, and reading goes on at the
-// next line that begins with '['. A NUL byte ends the games: the input is not text.
+// next line that begins with '['. So is a game that holds a NUL byte, and reading goes on at
+// the next line that begins a game's tags. A Ctrl+Z ends the input. A game whose bytes are
+// not UTF-8 is read as Latin-1.
 class PgnReader {
  public:
   static constexpr std::size_t game_limit = std::size_t{1} << 20;
 
-  enum class End { input, not_text, unreadable };
+  enum class End { input, unreadable };
 
   // Where the source's first byte stands in the input: a reader may begin at a game found
   // before, with its number and line.
@@ -105,8 +107,8 @@ class PgnReader {
   // Passes the next game as next() would read it, keeping none of its text: counting the
   // games this way finds as many as next() gives.
   bool skip();
-  // Why next() gave no further game: the end of the input, a NUL byte at line(), or a read
-  // that failed with error().
+  // Why next() gave no further game: the end of the input, or a read that failed with
+  // error().
   End end() const;
   int line() const;
   int error() const;

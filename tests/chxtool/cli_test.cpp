@@ -318,17 +318,9 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
        "cannot write standard output: No space left on device"},
       {{tool, "export", "opera.chx", "-o", long_name}, long_name + ": File name too long"},
       {{tool, "export", "opera.chx", "-o", "loop"}, "loop: Too many levels of symbolic links"},
-      // Not text: nothing is imported, not even the games before the NUL byte.
-      {{tool, "import", "/dev/zero"},
-       "cannot read /dev/zero: a NUL byte at line 1: it is not a text file"},
-      {{tool, "import", "nul.pgn"},
-       "cannot read nul.pgn: a NUL byte at line 4: it is not a text file"},
-      {{"/bin/sh", "-c", "cat nul.pgn | '" + tool + "' import -"},
-       "cannot read -: a NUL byte at line 4: it is not a text file"},
       {{"/bin/sh", "-c", "echo '1. e4 *' | TMPDIR=/nonexistent '" + tool + "' import -"},
        "cannot read -: cannot make a temporary copy in /nonexistent: No such file or directory"},
   };
-  dir.write("nul.pgn", std::string("[White \"A\"]\n1. e4 *\n\n1. d4") + '\0' + " *\n");
   for (const auto& c : cases) {
     const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
     EXPECT_EQ(r.status, 1) << c.argv.back() << "\n" << r.err;
@@ -344,6 +336,40 @@ TEST(CommandLine, UnusableInputsAndOutputsAreReportedWithTheReason) {
   for (const auto& file : files_in(dir.path())) {
     EXPECT_TRUE(file.extension() != ".chx" || file.filename() == "opera.chx") << file;
   }
+}
+
+// A game that holds a NUL byte is refused with the reason, by name; the games around it are
+// written, from a file or a pipe.
+TEST(Import, AGameThatIsNotTextIsRefusedAndTheOthersWritten) {
+  ScratchDir dir;
+  dir.write("nul.pgn", "[White \"A\"]\n1. e4 *\n\n[White \"B\"]\n[Black \"Bb\"]\n1. d4 " +
+                           std::string(1, '\0') + " *\n\n[White \"C\"]\n1. c4 *\n");
+  const std::string tool = CHXTOOL_EXE;
+  const struct {
+    std::vector<std::string> argv;
+    int written;
+    std::string err;
+  } cases[] = {
+      {{tool, "import", "nul.pgn", "-o", "file"},
+       2,
+       "nul.pgn: game 2 (B - Bb): line 6: a NUL byte: the game is not text\n"
+       "3 games: 2 written, 1 refused\n"},
+      {{"/bin/sh", "-c", "cat nul.pgn | '" + tool + "' import - -o pipe"},
+       2,
+       "-: game 2 (B - Bb): line 6: a NUL byte: the game is not text\n"
+       "3 games: 2 written, 1 refused\n"},
+      {{"/bin/sh", "-c", "head -c 3000000 /dev/zero | '" + tool + "' import - -o zeros"},
+       0,
+       "-: game 1 (? - ?): line 1: a NUL byte: the game is not text\n"
+       "1 game: 0 written, 1 refused\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
+    EXPECT_EQ(r.status, 1) << c.argv.back();
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.written) << r.out;
+    EXPECT_EQ(r.err, c.err) << c.argv.back();
+  }
+  EXPECT_EQ(files_in(dir.path() / "file").size(), 2u);
 }
 
 // Standard input from a pipe is counted before its first game is named, as a file is, through

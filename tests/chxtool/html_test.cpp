@@ -172,6 +172,19 @@ int row_holding(const fs::path& screen, const std::string& text) {
   return 0;
 }
 
+// A PGN game that holds a NUL byte is refused with the reason; the game after it is found.
+TEST(Html, APgnGameThatIsNotTextIsRefusedWithTheReason) {
+  ScratchDir dir;
+  dir.write("nul.pgn", "[White \"A\"]\n1. e4 *\n\n[White \"B\"]\n1. d4 " + std::string(1, '\0') +
+                           " *\n\n[White \"C\"]\n1. c4 *\n");
+  const auto refused = chxtool({"html", "nul.pgn", "--game", "2", "-o", "b.html"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "chxtool html: nul.pgn: line 5: a NUL byte: the game is not text\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "b.html"));
+  EXPECT_EQ(chxtool({"html", "nul.pgn", "--game", "3", "-o", "c.html"}, dir.path()).status, 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "c.html"));
+}
+
 TEST(Html, KeysClicksAndLinksStep) {
   ScratchDir dir;
   boardvue::testing::copy_shipped_files(dir.path());

@@ -72,6 +72,20 @@ TEST_F(List, APgnFileListsItsGamesAsImportWouldWriteThem) {
             "2\tCleo - Dan\t0\tyes\t1. b8=Q+: a game file cannot hold a second queen\n");
 }
 
+// A game that holds a NUL byte is listed with the reason, as any game that cannot be written.
+TEST_F(List, APgnGameThatIsNotTextIsListedWithTheReason) {
+  dir.write("nul.pgn", std::string(archive) + "\n[White \"Eve\"]\n1. d4 " + std::string(1, '\0') +
+                           " d5 *\n\n[White \"Fay\"]\n1. c4 *\n");
+  const auto r = chxtool({"list", "nul.pgn"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "1\tAnna - Ben, 1990\t3\tno\tok\n"
+            "2\tCleo - Dan\t0\tyes\t1. b8=Q+: a game file cannot hold a second queen\n"
+            "3\tEve - ?\t0\tno\tline 15: a NUL byte: the game is not text\n"
+            "4\tFay - ?\t1\tno\tok\n");
+}
+
 // A flat JSON object: each field's value as written, strings unquoted.
 std::map<std::string, std::string> parse_object(const std::string& line) {
   std::map<std::string, std::string> fields;

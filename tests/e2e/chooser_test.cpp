@@ -112,6 +112,23 @@ TEST(Chooser, AGameTheFormatCannotHoldIsListedWithItsReasonAndCannotBeChosen) {
   EXPECT_TRUE(screens(dir.path()).empty()) << "game 2 was replayed";
 }
 
+// A game that holds a NUL byte is listed with the reason among the others, which replay.
+TEST(Chooser, AGameThatIsNotTextIsListedWithItsReason) {
+  ScratchDir dir;
+  dir.write("nul.pgn", "[White \"Fine\"]\n1. e4 e5 *\n\n[White \"Broken\"]\n1. e4 " +
+                           std::string(1, '\0') + " e5 *\n\n[White \"Last\"]\n1. d4 *\n");
+  const RunResult r = boardvue_in(dir.path(), {"nul.pgn"}, "2\n3\n" + escape + "\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("    2  Broken - ?                     cannot be replayed: line 5: a NUL "
+                       "byte: the game is not text"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("    3  Last - ?"), std::string::npos) << r.out;
+  const auto shown = screens(dir.path());
+  ASSERT_EQ(shown.size(), 2u) << "game 3 replayed, game 2 not";
+  EXPECT_NE(shown[1].find("Last"), std::string::npos);
+}
+
 TEST(Chooser, OneGameReplaysAtOnceAndOtherFilesLoadAsSpecified) {
   const struct {
     const char* name;
@@ -126,8 +143,6 @@ TEST(Chooser, OneGameReplaysAtOnceAndOtherFilesLoadAsSpecified) {
        "dd" + escape + "q\n", true, ""},
       {"moves.pgn", "  1. e4 e5\n", "dd" + escape + "q\n", true, ""},
       {"missing.pgn", "", "\nq\n", false, "Can't find file -> missing.pgn"},
-      {"nul.pgn", std::string("[Event \"x\"]\0", 12), "\nq\n", false,
-       ".. nul.pgn cannot be read to its end ..\n... Please press ENTER key to continue ..."},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
