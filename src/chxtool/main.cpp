@@ -2,13 +2,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "pgn/compressed.h"
+#include "pgn/pgn.h"
 
 namespace {
 
@@ -283,19 +285,32 @@ const Command commands[] = {
     {"html", html_help, true, true, false, false, false, boardvue::chxtool::run_html},
 };
 
-// The names of a list, one a line ("-": standard input); false when it cannot be read.
-bool read_names(const std::string& list, std::vector<std::string>& names) {
-  std::ifstream file;
-  if (list != "-") {
-    file.open(list);
-    if (!file) return false;
+void add_name(std::string line, std::vector<std::string>& names) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) names.push_back(std::move(line));
+}
+
+// The names of a list, one a line ("-": standard input), compressed or not: "", or why the
+// list cannot be read.
+std::string read_names(const std::string& list, std::vector<std::string>& names) {
+  std::string why;
+  const auto in = boardvue::pgn::open_pgn_input(list, why);
+  if (!in) return why;
+  std::string line;
+  char bytes[1 << 16];
+  for (long got; (got = in->read(bytes, sizeof bytes)) != 0;) {
+    if (got < 0) return in->failure().empty() ? std::strerror(errno) : in->failure();
+    for (const char* p = bytes; p < bytes + got;) {
+      const char* end = static_cast<const char*>(std::memchr(p, '\n', bytes + got - p));
+      line.append(p, end ? end : bytes + got);
+      if (!end) break;
+      add_name(std::move(line), names);
+      line.clear();
+      p = end + 1;
+    }
   }
-  std::istream& in = list == "-" ? std::cin : file;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-  }
-  return !in.bad();
+  add_name(std::move(line), names);
+  return "";
 }
 
 int usage_error(const char* command, const std::string& what) {
@@ -334,7 +349,11 @@ int run(const Command& c, const std::vector<std::string>& words) {
     const std::string& w = words[i];
     const bool has_value = i + 1 < words.size();
     if (w == "-" && options && c.takes_list) {
-      if (!read_names("-", args.files)) return finish(boardvue::chxtool::exit_failed);
+      if (const std::string why = read_names("-", args.files); !why.empty()) {
+        std::fprintf(stderr, "chxtool %s: cannot read the list on standard input: %s\n", c.name,
+                     why.c_str());
+        return finish(boardvue::chxtool::exit_failed);
+      }
     } else if (!options || w == "-" || w.empty() || w[0] != '-') {
       args.files.push_back(w);
     } else if (w == "--") {
@@ -355,9 +374,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
       const std::string& list = words[++i];
-      if (!read_names(list, args.files)) {
+      if (const std::string why = read_names(list, args.files); !why.empty()) {
         std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
-                     std::strerror(errno));
+                     why.c_str());
         return boardvue::chxtool::exit_failed;
       }
     } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
