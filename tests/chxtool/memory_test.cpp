@@ -16,6 +16,8 @@ namespace {
 // A sanitized build runs many times slower: a tenth of the input shows the same there.
 constexpr std::size_t input_size = BOARDVUE_SANITIZED ? 4'000'000 : 40'000'000;
 constexpr long peak_bound_kib = 48 * 1024;
+// What a decoder holds besides: bzip2's blocks of 900 kB take the most, 3.6 MB.
+constexpr long decoder_kib = 4 * 1024;
 
 struct Peak {
   int status = -1;
@@ -92,14 +94,14 @@ std::vector<Case> cases(const std::string& extension, int count) {
 }
 
 // The import refuses what it should, within the bound.
-void expect_flat(const Case& c, const ScratchDir& dir) {
+void expect_flat(const Case& c, const ScratchDir& dir, long bound_kib = peak_bound_kib) {
   const Peak peak = import_peak(c.pgn, dir.path());
   EXPECT_EQ(peak.status, 1) << c.pgn;
   std::string err = dir.read("err.txt");
   std::erase(err, ',');  // of the totals' thousands
   EXPECT_EQ(err.substr(err.size() - std::min(err.size(), c.said.size())), c.said) << c.pgn;
   EXPECT_GT(peak.kib, 0) << c.pgn;
-  EXPECT_LT(peak.kib, peak_bound_kib) << c.pgn;
+  EXPECT_LT(peak.kib, bound_kib) << c.pgn;
 }
 
 TEST(ImportMemory, StaysFlatWhateverTheInput) {
@@ -129,7 +131,7 @@ TEST(ImportMemory, StaysFlatOnACompressedArchive) {
           {"/bin/sh", "-c", std::string(f.tool) + " -c " + plain + " >" + c.pgn}, "", dir.path());
       ASSERT_EQ(made.status, 0) << c.pgn << ": " << made.err;
       ASSERT_LT(std::filesystem::file_size(dir.path() / c.pgn), input_size / 20) << c.pgn;
-      expect_flat(c, dir);
+      expect_flat(c, dir, peak_bound_kib + decoder_kib);
       std::filesystem::remove_all(dir.path() / "out");
     }
   }

@@ -234,6 +234,10 @@ TEST(Chooser, TheMenusNameRuleDecidesWhatIsAPgnFile) {
   EXPECT_NE(typed.out.find("Can't find file -> my.chx"), std::string::npos) << typed.out;
   const RunResult found = boardvue_in(dir.path(), {}, "history.pgn\n\nq\n");
   EXPECT_NE(found.out.find("--> GAMES IN history.pgn <--"), std::string::npos) << found.out;
+  dir.write("History.PGN.zst", packed("/usr/bin/zstd", read_file(fixture("history.pgn"))));
+  const RunResult compressed = boardvue_in(dir.path(), {}, "history.pgn.zst\n\nq\n");
+  EXPECT_NE(compressed.out.find("--> GAMES IN history.pgn.zst <--"), std::string::npos)
+      << compressed.out;
 }
 
 }  // namespace
