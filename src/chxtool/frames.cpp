@@ -1,13 +1,7 @@
 #include "chxtool/frames.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 
 #include "chxtool/replay.h"

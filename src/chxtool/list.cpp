@@ -1,9 +1,7 @@
 // chxtool list: one line per game file or PGN game, to see what a folder or an archive holds.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
