@@ -1,18 +1,13 @@
 #include "chxtool/frames.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "pgn/compose.h"
+#include "pgn/compressed.h"
 #include "pgn/pgn.h"
 #include "platform/framebuffer.h"
 #include "position/decoder.h"
@@ -120,9 +115,7 @@ std::vector<Rect> changed_rects(const Frame& before, const Frame& after, int wid
 }
 
 bool is_pgn(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".pgn";
+  return pgn::is_pgn_name(path);
 }
 
 namespace {
@@ -130,20 +123,16 @@ namespace {
 // The game file of a PGN file's game `number`, as import would write it; empty, with `why`,
 // when there is none.
 std::string pgn_game_text(const std::string& path, int number, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return "";
-  }
-  pgn::FdSource source(fd);
-  pgn::PgnReader reader(source);
-  for (int n = 1; n < number && reader.skip(); ++n) {
-  }
+  const auto source = pgn::open_pgn_input(path, why);
+  if (!source) return "";
+  pgn::PgnReader reader(*source);
+  int n = 1;
+  while (n < number && reader.skip()) ++n;
   pgn::PgnGame game;
-  const bool found = reader.next(game);
-  ::close(fd);
-  if (!found) {
-    why = "it has no game " + std::to_string(number);
+  if (n < number || !reader.next(game)) {
+    why = reader.end() == pgn::PgnReader::End::unreadable
+              ? reader.error_text() + " (in game " + std::to_string(n) + ")"
+              : "it has no game " + std::to_string(number);
     return "";
   }
   const pgn::ComposedGame composed = pgn::compose_game_file(game, true);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "pgn/carried.h"
+#include "pgn/compressed.h"
 #include "pgn/words.h"
 #include "platform/files.h"
 
@@ -80,6 +82,7 @@ class CopyingSource : public ByteSource {
     if (got > 0 && !copy(into, static_cast<std::size_t>(got))) return -1;
     return got;
   }
+  std::string failure() const override { return from_.failure(); }
   int fd() const { return fd_; }
   const std::string& problem() const { return problem_; }  // why the copy could not be made
 
@@ -119,12 +122,12 @@ class CopyingSource : public ByteSource {
 };
 
 // The PGN input, read twice: first to count its games (the names take the digits of the
-// count), then to import them. A regular file is read again from where it began; anything
-// else (standard input from a pipe or a terminal, a device) is copied while it is counted, and
-// the copy is read the second time.
+// count), then to import them. A regular file is read again from where it began, and
+// decompressed again; anything else (standard input from a pipe or a terminal, a device) is
+// copied decompressed while it is counted, and the copy is read the second time.
 class Input {
  public:
-  explicit Input(int fd) : fd_(fd), file_(fd), copy_(file_), again_(-1) {
+  explicit Input(int fd) : fd_(fd), file_(fd), bytes_(file_), copy_(bytes_), again_(-1) {
     struct stat s;
     start_ = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
   }
@@ -134,22 +137,25 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  ByteSource& first() { return start_ >= 0 ? static_cast<ByteSource&>(file_) : copy_; }
+  ByteSource& first() { return start_ >= 0 ? static_cast<ByteSource&>(bytes_) : copy_; }
   const std::string& problem() const { return copy_.problem(); }
   // Back to the start for the second reading: "", or why it cannot.
   std::string rewind() {
     const int fd = start_ >= 0 ? fd_ : copy_.fd();
     if (::lseek(fd, start_ >= 0 ? start_ : 0, SEEK_SET) < 0) return std::strerror(errno);
     again_ = FdSource(fd);
+    if (start_ >= 0) again_bytes_.emplace(again_);
     return "";
   }
-  ByteSource& second() { return again_; }
+  ByteSource& second() { return again_bytes_ ? *again_bytes_ : static_cast<ByteSource&>(again_); }
 
  private:
   int fd_;
   FdSource file_;
+  DecompressingSource bytes_;
   CopyingSource copy_;
   FdSource again_;
+  std::optional<DecompressingSource> again_bytes_;
   off_t start_;
 };
 
@@ -163,11 +169,16 @@ std::string open_input(const std::string& path, int& fd) {
 std::string stopped_early(const PgnReader& reader) {
   switch (reader.end()) {
     case PgnReader::End::unreadable:
-      return std::strerror(reader.error());
+      return reader.error_text();
     case PgnReader::End::input:
       break;
   }
   return "";
+}
+
+// The game a failed read was in, after `read` whole games.
+std::string in_game(int read) {
+  return " (in game " + std::to_string(read < INT_MAX ? read + 1 : read) + ")";
 }
 
 // How many games the first reading finds, and why it could not read them all, if so.
@@ -176,6 +187,7 @@ int count_games(Input& input, std::string& why) {
   int count = 0;
   while (reader.skip()) count += count < INT_MAX ? 1 : 0;
   why = input.problem().empty() ? stopped_early(reader) : input.problem();
+  if (reader.end() == PgnReader::End::unreadable) why += in_game(count);
   return count;
 }
 
@@ -348,6 +360,7 @@ int import_games(const std::string& source, Input& input, int count, const Argum
   tally.finish();
   if (done < count) {
     const std::string why = stopped_early(reader);
+    if (reader.end() == PgnReader::End::unreadable) return unreadable(source, why + in_game(done));
     return unreadable(source, why.empty() ? "it changed while it was read" : why);
   }
   return tally.all_good() ? exit_ok : exit_failed;

@@ -1,9 +1,7 @@
 // chxtool list: one line per game file or PGN game, to see what a folder or an archive holds.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +15,7 @@
 #include "display/gfx.h"
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
+#include "pgn/compressed.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
 
@@ -134,10 +133,11 @@ bool list_game_file(const std::string& name, std::string text, Printer& printer)
   return row.ok;
 }
 
-std::string stopped(const pgn::PgnReader& reader) {
+// `read`: the games read whole.
+std::string stopped(const pgn::PgnReader& reader, int read) {
   switch (reader.end()) {
     case pgn::PgnReader::End::unreadable:
-      return std::strerror(reader.error());
+      return reader.error_text() + " (in game " + std::to_string(read + 1) + ")";
     case pgn::PgnReader::End::input:
       break;
   }
@@ -145,15 +145,16 @@ std::string stopped(const pgn::PgnReader& reader) {
 }
 
 bool list_pgn_file(const std::string& path, Printer& printer) {
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    std::cerr << "chxtool list: cannot read " << path << ": " << std::strerror(errno) << "\n";
+  std::string why;
+  const auto source = pgn::open_pgn_input(path, why);
+  if (!source) {
+    std::cerr << "chxtool list: cannot read " << path << ": " << why << "\n";
     return false;
   }
-  pgn::FdSource source(fd);
-  pgn::PgnReader reader(source);
+  pgn::PgnReader reader(*source);
   bool all_ok = true;
-  for (pgn::PgnGame game; reader.next(game);) {
+  int read = 0;
+  for (pgn::PgnGame game; reader.next(game); read = game.number) {
     const pgn::ComposedGame composed = pgn::compose_game_file(game);
     Row row;
     row.file = path;
@@ -166,8 +167,7 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
     printer.add(row);
     all_ok = all_ok && row.ok;
   }
-  const std::string why = stopped(reader);
-  if (fd != STDIN_FILENO) ::close(fd);
+  why = stopped(reader, read);
   if (!why.empty()) {
     std::cerr << "chxtool list: cannot read " << path << ": " << why << "\n";
     return false;
@@ -191,7 +191,7 @@ bool list_one(const std::string& name, Printer& printer) {
 }
 
 bool is_pgn_name(const std::string& name) {
-  return name == "-" || has_extension(name, ".pgn");
+  return name == "-" || pgn::is_pgn_name(name);
 }
 
 }  // namespace

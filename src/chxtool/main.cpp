@@ -2,13 +2,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "pgn/compressed.h"
+#include "pgn/pgn.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ constexpr char overview[] =
     "    replay screen after some half-moves as a PNG; list shows in one line per game\n"
     "    what game files, a folder of them or a PGN file hold; animate and html show the\n"
     "    replay step by step, as a GIF or as a web page to step through.\n"
+    "\n"
+    "    PGN may come compressed with gzip, bzip2, xz or zstd (GAMES.pgn.gz, .bz2,\n"
+    "    .xz, .zst, or any name: the first bytes tell), read as it is decompressed.\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when everything went well, 1 when some input had an error, 2 for bad usage.\n";
@@ -98,6 +103,11 @@ constexpr char import_help[] =
     "    reported and not written, and reading goes on at the next line that begins\n"
     "    with [. An input with a NUL byte is not text: nothing is imported from it.\n"
     "\n"
+    "    GAMES.pgn may be compressed with gzip, bzip2, xz or zstd, told by its first\n"
+    "    bytes; it is decompressed as it is read (a pipe is copied decompressed), and\n"
+    "    games.pgn.zst names its games as games.pgn does. Damaged or cut-short data\n"
+    "    is refused with the reason and the game reached; nothing is written then.\n"
+    "\n"
     "    A game file cannot hold a second queen, a third rook or knight, a second\n"
     "    bishop on one square colour, an en passant capture as a FEN's first move, or\n"
     "    more than 148 move lines; such a game is reported with the move where it\n"
@@ -139,7 +149,7 @@ constexpr char export_help[] =
     "    --force    replace PGN files that exist in DIR\n"
     "    --from LIST  the names of the game files, one a line, read from LIST; - as\n"
     "               LIST or as a file reads them from standard input (for more names\n"
-    "               than a command line holds)\n"
+    "               than a command line holds); LIST may be compressed as PGN may\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -199,6 +209,7 @@ constexpr char list_help[] =
     "    order. A PGN file (- reads standard input) lists its games, read one at a\n"
     "    time: the game's number for the name, the title import would write, the\n"
     "    half-moves, whether a FEN sets it up, and ok or why import cannot write it.\n"
+    "    A PGN file may be compressed (GAMES.pgn.gz, .bz2, .xz or .zst).\n"
     "\n"
     "    On a terminal the lines form a table under a heading; otherwise each line\n"
     "    holds the five fields separated by tabs, without a heading.\n"
@@ -231,7 +242,8 @@ constexpr char animate_help[] =
     "\n"
     "OPTIONS\n"
     "    -o OUT       the GIF file to write; one that exists is kept unless --force\n"
-    "    --game N     the game of a PGN file to show (default: the first)\n"
+    "    --game N     the game of a PGN file to show (default: the first); the PGN\n"
+    "                 may be compressed (GAMES.pgn.gz, .bz2, .xz or .zst)\n"
     "    --from S     the first frame: after S steps (default 0, the start)\n"
     "    --to S       the last frame: after S steps (default: the end)\n"
     "    --delay MS   the time between frames (default 1000, 10 at least); the last\n"
@@ -269,7 +281,8 @@ constexpr char html_help[] =
     "OPTIONS\n"
     "    -o OUT       the HTML file, or the folder of the site; files that exist are\n"
     "                 kept unless --force\n"
-    "    --game N     the game of a PGN file to show (default: the first)\n"
+    "    --game N     the game of a PGN file to show (default: the first); the PGN\n"
+    "                 may be compressed (GAMES.pgn.gz, .bz2, .xz or .zst)\n"
     "    --scale K    the screen shown with each pixel as KxK pixels: 1 (the default),\n"
     "                 2 or 3\n"
     "    --force      replace files that exist\n"
@@ -295,19 +308,32 @@ const Command commands[] = {
     {"html", html_help, true, true, false, false, false, boardvue::chxtool::run_html},
 };
 
-// The names of a list, one a line ("-": standard input); false when it cannot be read.
-bool read_names(const std::string& list, std::vector<std::string>& names) {
-  std::ifstream file;
-  if (list != "-") {
-    file.open(list);
-    if (!file) return false;
+void add_name(std::string line, std::vector<std::string>& names) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) names.push_back(std::move(line));
+}
+
+// The names of a list, one a line ("-": standard input), compressed or not: "", or why the
+// list cannot be read.
+std::string read_names(const std::string& list, std::vector<std::string>& names) {
+  std::string why;
+  const auto in = boardvue::pgn::open_pgn_input(list, why);
+  if (!in) return why;
+  std::string line;
+  char bytes[1 << 16];
+  for (long got; (got = in->read(bytes, sizeof bytes)) != 0;) {
+    if (got < 0) return in->failure().empty() ? std::strerror(errno) : in->failure();
+    for (const char* p = bytes; p < bytes + got;) {
+      const char* end = static_cast<const char*>(std::memchr(p, '\n', bytes + got - p));
+      line.append(p, end ? end : bytes + got);
+      if (!end) break;
+      add_name(std::move(line), names);
+      line.clear();
+      p = end + 1;
+    }
   }
-  std::istream& in = list == "-" ? std::cin : file;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-  }
-  return !in.bad();
+  add_name(std::move(line), names);
+  return "";
 }
 
 int usage_error(const char* command, const std::string& what) {
@@ -346,7 +372,11 @@ int run(const Command& c, const std::vector<std::string>& words) {
     const std::string& w = words[i];
     const bool has_value = i + 1 < words.size();
     if (w == "-" && options && c.takes_list) {
-      if (!read_names("-", args.files)) return finish(boardvue::chxtool::exit_failed);
+      if (const std::string why = read_names("-", args.files); !why.empty()) {
+        std::fprintf(stderr, "chxtool %s: cannot read the list on standard input: %s\n", c.name,
+                     why.c_str());
+        return finish(boardvue::chxtool::exit_failed);
+      }
     } else if (!options || w == "-" || w.empty() || w[0] != '-') {
       args.files.push_back(w);
     } else if (w == "--") {
@@ -367,9 +397,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
       const std::string& list = words[++i];
-      if (!read_names(list, args.files)) {
+      if (const std::string why = read_names(list, args.files); !why.empty()) {
         std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
-                     std::strerror(errno));
+                     why.c_str());
         return boardvue::chxtool::exit_failed;
       }
     } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {

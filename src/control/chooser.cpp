@@ -1,11 +1,11 @@
 #include "control/chooser.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "display/gfx.h"
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
+#include "pgn/compressed.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "replay/key_loop.h"
@@ -109,10 +110,12 @@ std::string short_reason(const std::string& problem) {
   return what + " at " + where;
 }
 
-// The games of the file, read as far as the pages shown need them.
+// The games of the file, read as far as the pages shown need them from `listing`; `reread`
+// holds what was read of it at its offsets: the PGN file itself, or the decompressed copy of
+// a compressed one.
 class GameIndex {
  public:
-  explicit GameIndex(int fd) : fd_(fd), source_(fd, 0), reader_(source_) {}
+  GameIndex(pgn::ByteSource& listing, int reread) : fd_(reread), reader_(listing) {}
 
   // Reads on until `count` games are known or the file ends; false when it ends first.
   bool reach(std::size_t count) {
@@ -132,6 +135,11 @@ class GameIndex {
   }
   bool complete() const { return complete_; }
   bool unreadable() const { return reader_.end() != pgn::PgnReader::End::input; }
+  // Why the file could not be read on, naming the game it stopped in; "" for a NUL byte.
+  std::string failure() const {
+    if (reader_.end() != pgn::PgnReader::End::unreadable) return "";
+    return reader_.error_text() + " (in game " + std::to_string(games_.size() + 1) + ")";
+  }
   Listed& at(std::size_t i) { return games_[i]; }
 
   // The game as the file gives it, and the game file import writes for it.
@@ -154,7 +162,6 @@ class GameIndex {
 
  private:
   int fd_;
-  PlaceSource source_;
   pgn::PgnReader reader_;
   std::vector<Listed> games_;
   bool complete_ = false;
@@ -182,8 +189,14 @@ bool show_page(GameIndex& index, std::size_t first, const char* name) {
     write_row(index, i);
   }
   const bool more = index.reach(first + games_per_page + 1);
-  platform::console_write(more ? "\n Type a game's number, or press ENTER for more games: "
-                               : "\n Type a game's number, or press ENTER for the main menu: ");
+  // In the blank line above the prompt: the page keeps its height.
+  const std::string failure = more ? "" : index.failure();
+  if (failure.empty()) platform::console_write("\n");
+  if (!failure.empty()) {
+    platform::console_printf(" The rest cannot be read: %s\n", cut(failure, 52).c_str());
+  }
+  platform::console_write(more ? " Type a game's number, or press ENTER for more games: "
+                               : " Type a game's number, or press ENTER for the main menu: ");
   return true;
 }
 
@@ -220,11 +233,12 @@ void replay_game(GameIndex& index, std::size_t i, const char* name) {
   std::snprintf(game_file_name, sizeof game_file_name, "%s", name);
 }
 
-void say_no_games(const char* name, bool unreadable) {
+void say_no_games(const char* name, bool unreadable, const std::string& failure) {
   gfx_clear_screen();
   platform::console_printf(
       unreadable ? ".. %s cannot be read to its end ..\n" : ".. No game can be read from %s ..\n",
       name);
+  if (!failure.empty()) platform::console_printf(".. %s ..\n", failure.c_str());
   platform::console_write("... Please press ENTER key to continue ...\n");
   platform::read_key();
 }
@@ -281,18 +295,22 @@ class FirstByte {
 }  // namespace
 
 bool names_pgn_games(const char* name) {
-  const std::size_t length = std::strlen(name);
-  if (length < 4 || strcasecmp(name + length - 4, ".pgn") != 0) return false;
+  if (!pgn::is_pgn_name(name)) return false;
   const int fd = platform::open_dos_file(name);
   if (fd < 0) return false;
+  pgn::FdSource file(fd);
+  pgn::DecompressingSource source(file);
   FirstByte scan;
   char bytes[4096];
   char first = '\0';
-  for (ssize_t got; first == '\0' && (got = ::read(fd, bytes, sizeof bytes)) > 0;) {
+  long got = 0;
+  while (first == '\0' && (got = source.read(bytes, sizeof bytes)) > 0) {
     first = scan.after(std::string_view(bytes, static_cast<std::size_t>(got)));
   }
+  // No game file is compressed: one that cannot be read is for the chooser to report.
+  const bool compressed = source.format() != pgn::Compression::none;
   ::close(fd);
-  return first == '[';
+  return first == '[' || (compressed && got < 0);
 }
 
 void choose_pgn_game(const char* name) {
@@ -303,9 +321,22 @@ void choose_pgn_game(const char* name) {
   const int fd = platform::open_dos_file(shown.c_str());
   if (fd < 0) return;
   {
-    GameIndex index(fd);
+    // A compressed file is read again from its decompressed copy.
+    pgn::FdSource file(fd);
+    pgn::DecompressingSource bytes(file);
+    std::optional<pgn::SpooledSource> spool;
+    if (bytes.format() != pgn::Compression::none) {
+      spool.emplace(bytes);
+      if (const std::string why = spool->open(); !why.empty()) {
+        say_no_games(shown.c_str(), true, why);
+        ::close(fd);
+        return;
+      }
+    }
+    GameIndex index(spool ? static_cast<pgn::ByteSource&>(*spool) : bytes,
+                    spool ? spool->fd() : fd);
     if (!index.reach(1)) {
-      say_no_games(shown.c_str(), index.unreadable());
+      say_no_games(shown.c_str(), index.unreadable(), index.failure());
     } else if (!index.reach(2)) {
       replay_game(index, 0, shown.c_str());
     } else {

@@ -11,6 +11,7 @@
 #include "chess/movegen.h"
 #include "chess/san.h"
 #include "pgn/carried.h"
+#include "pgn/compressed.h"
 #include "pgn/words.h"
 
 namespace boardvue::pgn {
@@ -574,7 +575,9 @@ std::string game_title(const PgnGame& game) {
 }
 
 std::string pgn_stem(std::string_view pgn_path) {
-  const std::string stem = stem_of(std::filesystem::path(pgn_path).stem().string());
+  // games.pgn.zst is named as games.pgn is.
+  const std::filesystem::path path(without_compression(pgn_path));
+  const std::string stem = stem_of(path.stem().string());
   return stem.empty() || pgn_path == "-" ? "game" : stem;
 }
 

@@ -658,7 +658,7 @@ long TextSource::read(char* into, std::size_t size) {
 }
 
 PgnReader::PgnReader(ByteSource& source, const Place& from)
-    : parser_(std::make_unique<Parser>(source, from)) {}
+    : parser_(std::make_unique<Parser>(source, from)), source_(&source) {}
 PgnReader::~PgnReader() = default;
 
 bool PgnReader::next(PgnGame& game) {
@@ -675,6 +675,10 @@ int PgnReader::line() const {
 }
 int PgnReader::error() const {
   return parser_->error();
+}
+std::string PgnReader::error_text() const {
+  const std::string own = source_->failure();
+  return own.empty() ? std::strerror(error()) : own;
 }
 
 std::vector<PgnGame> read_pgn(std::string_view text) {

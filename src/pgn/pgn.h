@@ -52,6 +52,8 @@ class ByteSource {
   // Up to `size` bytes into `into`: how many, 0 at the end, -1 when they cannot be read
   // (errno says why).
   virtual long read(char* into, std::size_t size) = 0;
+  // Why read() failed when errno cannot say it (damaged compressed data, say); else "".
+  virtual std::string failure() const { return ""; }
 };
 
 // The bytes of an open file; the file stays the caller's.
@@ -112,10 +114,13 @@ class PgnReader {
   End end() const;
   int line() const;
   int error() const;
+  // Why the read failed, as a message says it: the source's reason, else errno's.
+  std::string error_text() const;
 
  private:
   class Parser;
   std::unique_ptr<Parser> parser_;
+  const ByteSource* source_;
 };
 
 // Every game of a PGN text, in order, as a PgnReader gives them.

@@ -16,6 +16,8 @@ namespace {
 // A sanitized build runs many times slower: a tenth of the input shows the same there.
 constexpr std::size_t input_size = BOARDVUE_SANITIZED ? 4'000'000 : 40'000'000;
 constexpr long peak_bound_kib = 48 * 1024;
+// What a decoder holds besides: bzip2's blocks of 900 kB take the most, 3.6 MB.
+constexpr long decoder_kib = 4 * 1024;
 
 struct Peak {
   int status = -1;
@@ -75,29 +77,64 @@ int write_many_games(const std::filesystem::path& pgn) {
   return count;
 }
 
+struct Case {
+  std::string pgn;
+  std::string said;  // the end of standard error, without commas
+};
+
+// The long game and the many games, in files named `long` and `many` with `extension`.
+std::vector<Case> cases(const std::string& extension, int count) {
+  const std::string long_pgn = "long.pgn" + extension, many_pgn = "many.pgn" + extension;
+  return {
+      {long_pgn, long_pgn + ": game 1 (One - ?): line 3: the game is longer than 1 MiB of text; "
+                            "reading goes on at the next line that begins with '['\n1 game: 0 "
+                            "written 0 already there 1 refused\n"},
+      {many_pgn, std::to_string(count) + " games: " + std::to_string(count / 1000) +
+                     " written 0 already there " + std::to_string(count - count / 1000) +
+                     " refused\n"}};
+}
+
+// The import refuses what it should, within the bound.
+void expect_flat(const Case& c, const ScratchDir& dir, long bound_kib = peak_bound_kib) {
+  const Peak peak = import_peak(c.pgn, dir.path());
+  EXPECT_EQ(peak.status, 1) << c.pgn;
+  std::string err = dir.read("err.txt");
+  std::erase(err, ',');  // of the totals' thousands
+  EXPECT_EQ(err.substr(err.size() - std::min(err.size(), c.said.size())), c.said) << c.pgn;
+  EXPECT_GT(peak.kib, 0) << c.pgn;
+  EXPECT_LT(peak.kib, bound_kib) << c.pgn;
+}
+
 TEST(ImportMemory, StaysFlatWhateverTheInput) {
   ScratchDir dir;
   write_long_game(dir.path() / "long.pgn");
   const int count = write_many_games(dir.path() / "many.pgn");
+  for (const auto& c : cases("", count)) {
+    expect_flat(c, dir);
+  }
+}
+
+// Decompressed as it is read, twice: a compressed archive, however well it compresses, takes
+// no more than its text would.
+TEST(ImportMemory, StaysFlatOnACompressedArchive) {
+  ScratchDir dir;
+  write_long_game(dir.path() / "long.pgn");
+  const int count = write_many_games(dir.path() / "many.pgn");
   const struct {
-    const char* pgn;
-    std::string said;  // the end of standard error, without commas
-  } cases[] = {
-      {"long.pgn",
-       "long.pgn: game 1 (One - ?): line 3: the game is longer than 1 MiB of text; reading goes "
-       "on at the next line that begins with '['\n1 game: 0 written 0 already there 1 refused\n"},
-      {"many.pgn", std::to_string(count) + " games: " + std::to_string(count / 1000) +
-                       " written 0 already there " + std::to_string(count - count / 1000) +
-                       " refused\n"},
-  };
-  for (const auto& c : cases) {
-    const Peak peak = import_peak(c.pgn, dir.path());
-    EXPECT_EQ(peak.status, 1) << c.pgn;
-    std::string err = dir.read("err.txt");
-    std::erase(err, ',');  // of the totals' thousands
-    EXPECT_EQ(err.substr(err.size() - std::min(err.size(), c.said.size())), c.said) << c.pgn;
-    EXPECT_GT(peak.kib, 0) << c.pgn;
-    EXPECT_LT(peak.kib, peak_bound_kib) << c.pgn;
+    const char* extension;
+    const char* tool;
+  } formats[] = {
+      {".gz", "gzip -1"}, {".bz2", "bzip2 -1"}, {".xz", "xz -0 -T1"}, {".zst", "zstd -q -1"}};
+  for (const auto& f : formats) {
+    for (const auto& c : cases(f.extension, count)) {
+      const std::string plain = c.pgn.substr(0, c.pgn.find(".pgn") + 4);
+      const auto made = boardvue::testing::run_command(
+          {"/bin/sh", "-c", std::string(f.tool) + " -c " + plain + " >" + c.pgn}, "", dir.path());
+      ASSERT_EQ(made.status, 0) << c.pgn << ": " << made.err;
+      ASSERT_LT(std::filesystem::file_size(dir.path() / c.pgn), input_size / 20) << c.pgn;
+      expect_flat(c, dir, peak_bound_kib + decoder_kib);
+      std::filesystem::remove_all(dir.path() / "out");
+    }
   }
 }
 

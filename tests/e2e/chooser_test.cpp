@@ -178,6 +178,67 @@ TEST(Chooser, PagesOfTwentyGames) {
   EXPECT_NE(shown[1].find("Player 25"), std::string::npos);
 }
 
+std::string packed(const std::string& tool, const std::string& text) {
+  ScratchDir dir;
+  const RunResult r = run_command({tool, "-q", "-c"}, text, dir.path());
+  EXPECT_EQ(r.status, 0) << tool << ": " << r.err;
+  return r.out;
+}
+
+std::string numbered_games(int count) {
+  std::string games;
+  for (int i = 1; i <= count; ++i) {
+    games += "[White \"Player " + std::to_string(i) + "\"]\n1. e4 e5 2. " +
+             (i % 2 != 0 ? "Nf3 Nc6" : "d4 exd4") + " *\n\n";
+  }
+  return games;
+}
+
+// A compressed archive pages as the plain one does, and a game of its second page, read
+// again from the decompressed copy, replays screen for screen under the name import gives it.
+TEST(Chooser, ACompressedArchiveOpensAndReplaysAGameOfItsSecondPage) {
+  ScratchDir plain, compressed;
+  const std::string games = numbered_games(45);
+  plain.write("many.pgn", games);
+  compressed.write("many.pgn.zst", packed("/usr/bin/zstd", games));
+  const std::string keys = "\n24\n" + std::string(3, 'd') + alt_1 + alt_3 + escape + "\n\nq\n";
+  const RunResult a = boardvue_in(plain.path(), {"many.pgn"}, keys);
+  const RunResult b = boardvue_in(compressed.path(), {"many.pgn.zst"}, keys);
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_NE(b.out.find("--> GAMES IN many.pgn.zst <--"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("   21  Player 21"), std::string::npos) << b.out;
+  const auto want = screens(plain.path()), got = screens(compressed.path());
+  ASSERT_GT(want.size(), 3u);
+  EXPECT_TRUE(want == got) << want.size() << " screens, " << got.size() << " from the archive";
+  bool named = false;
+  for (const std::string& s : got) named |= s.find("many24.chx") != std::string::npos;
+  EXPECT_TRUE(named) << "Alt+3 shows the name import gives the game";
+}
+
+// The games before the damage are listed, and the page says why no more are.
+TEST(Chooser, ACutArchiveSaysWhyAndInWhichGame) {
+  ScratchDir dir;
+  const std::string bytes = packed("/usr/bin/gzip", numbered_games(400));
+  dir.write("cut.pgn.gz", bytes.substr(0, bytes.size() / 2));
+  dir.write("head.pgn.gz", bytes.substr(0, 12));
+  std::string keys;
+  for (int page = 0; page < 20; ++page) keys += "\n";
+  const RunResult cut = boardvue_in(dir.path(), {"cut.pgn.gz"}, keys + "q\n");
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::size_t said =
+      cut.out.find(" The rest cannot be read: the gzip data ends early (in game ");
+  ASSERT_NE(said, std::string::npos) << cut.out;
+  const int game = std::stoi(cut.out.substr(cut.out.find("(in game ", said) + 9));
+  EXPECT_GT(game, 1);
+  EXPECT_NE(cut.out.find("Player " + std::to_string(game - 1) + " "), std::string::npos);
+  EXPECT_EQ(cut.out.find("Player " + std::to_string(game) + " "), std::string::npos);
+  const RunResult head = boardvue_in(dir.path(), {"head.pgn.gz"}, "\nq\n");
+  EXPECT_NE(head.out.find(".. head.pgn.gz cannot be read to its end ..\n"
+                          ".. the gzip data ends early (in game 1) .."),
+            std::string::npos)
+      << head.out;
+}
+
 // The menu's name rule stops a name at a blank: "my games.pgn" is "my.chx", not a PGN file.
 TEST(Chooser, TheMenusNameRuleDecidesWhatIsAPgnFile) {
   ScratchDir dir;
@@ -188,6 +249,10 @@ TEST(Chooser, TheMenusNameRuleDecidesWhatIsAPgnFile) {
   EXPECT_NE(typed.out.find("Can't find file -> my.chx"), std::string::npos) << typed.out;
   const RunResult found = boardvue_in(dir.path(), {}, "history.pgn\n\nq\n");
   EXPECT_NE(found.out.find("--> GAMES IN history.pgn <--"), std::string::npos) << found.out;
+  dir.write("History.PGN.zst", packed("/usr/bin/zstd", read_file(fixture("history.pgn"))));
+  const RunResult compressed = boardvue_in(dir.path(), {}, "history.pgn.zst\n\nq\n");
+  EXPECT_NE(compressed.out.find("--> GAMES IN history.pgn.zst <--"), std::string::npos)
+      << compressed.out;
 }
 
 }  // namespace
