@@ -130,13 +130,21 @@ class Movetext {
   }
   std::string finish(const std::string& result) {
     add(result);
-    return text_ + line_ + "\n";
+    return lines();
   }
+  std::string lines() const { return text_ + line_ + "\n"; }
 
  private:
   std::string text_, line_;
   bool first_ = true, after_comment_ = false;
 };
+
+// Carried movetext in lines of its own.
+std::string wrapped(const std::string& movetext) {
+  Movetext text;
+  text.movetext(movetext);
+  return text.lines();
+}
 
 class Exporter {
  public:
@@ -145,6 +153,7 @@ class Exporter {
       int move = 0;
       std::string text;
       if (carried_result_token(record.text, result_token_)) whole_ = true;
+      if (carried_prelude_text(record.text, text)) prelude_ += text;
       if (!carried_notes_parts(record.text, move, text)) continue;
       if (static_cast<std::size_t>(move) > r_.moves.size()) continue;  // beyond any move here
       if (static_cast<std::size_t>(move) >= movetext_.size()) movetext_.resize(move + 1);
@@ -188,7 +197,8 @@ class Exporter {
       if (!whole_) flush_comments(static_cast<int>(r_.game_lines.size()));
       result = whole_ && !result_token_.empty() ? result_token_ : final_result(p, last);
     }
-    return tags(start, result) + "\n" + text_.finish(result);
+    const std::string prelude = prelude_.empty() ? "" : wrapped(prelude_);
+    return prelude + tags(start, result) + "\n" + text_.finish(result);
   }
 
  private:
@@ -343,6 +353,7 @@ class Exporter {
   Movetext text_;
   bool whole_ = false;  // the file carries the whole game: its notes, result and tags
   std::string result_token_;
+  std::string prelude_;                // before the tags
   std::vector<std::string> movetext_;  // carried after each move of the main line
   int next_comment_ = 0;
   std::size_t next_carried_ = 0;

@@ -226,10 +226,11 @@ std::vector<std::string> carried_tags(const std::string& path, const std::string
 bool holds_game(const std::string& path, const ComposedGame& game,
                 const std::vector<std::string>& tags) {
   std::string text;
-  // An empty file is not read whole; a game of no tags and no moves is one.
+  // An empty file is not read whole; earlier imports wrote one for a game of no tags and
+  // no moves.
   std::error_code failed;
   if (!platform::read_small_file(path.c_str(), game_file_limit, text) &&
-      !(game.text.empty() && std::filesystem::is_regular_file(path, failed) &&
+      !(std::filesystem::is_regular_file(path, failed) &&
         std::filesystem::file_size(path, failed) == 0)) {
     return false;
   }

@@ -109,6 +109,16 @@ std::string carried_result(std::string_view token) {
   return "=" + without_controls(token);
 }
 
+std::string carried_prelude(std::string_view movetext) {
+  return "^" + without_controls(movetext);
+}
+
+bool carried_prelude_text(const std::string& record, std::string& movetext) {
+  if (record.empty() || record.front() != '^') return false;
+  movetext = record.substr(1);
+  return true;
+}
+
 bool carried_notes_parts(const std::string& record, int& move, std::string& movetext) {
   std::size_t digits = 1;
   while (digits < record.size() && digits < 8 && record[digits] >= '0' && record[digits] <= '9') {

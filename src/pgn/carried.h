@@ -4,12 +4,12 @@
 // nothing on the screen. So what an imported game holds besides its main line rides in title
 // lines that begin with ">;": a tag as ">;[Name "value"]"; the movetext that follows the
 // main line's Nth move (0: before the first) as ">;@N" and that text (NAGs, comments,
-// variations; a mark glued to the move comes first, unspaced); the game's own result token as
-// ">;=1-0" (">;=" for none). A longer record goes on in lines that begin with ">;+". Each line
-// holds at most 78 bytes, what the loader reads at once; control characters are carried as
-// spaces, so nothing in them is what the reader treats specially (line ends, NUL, Ctrl+Z). The
-// game's own title line comes last. Files of earlier imports carry comments as ">;{text}"
-// after the game line they follow, and no result record.
+// variations; a mark glued to the move comes first, unspaced); comments before the tags as
+// ">;^{text}"; the game's own result token as ">;=1-0" (">;=" for none). A longer record goes on in
+// lines that begin with ">;+". Each line holds at most 78 bytes, what the loader reads at once;
+// control characters are carried as spaces, so nothing in them is what the reader treats specially
+// (line ends, NUL, Ctrl+Z). The game's own title line comes last. Files of earlier imports carry
+// comments as ">;{text}" after the game line they follow, and no result record.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,8 @@ std::string carried_comment(std::string_view text);
 std::string carried_notes(int move, std::string_view movetext);
 // The record of the game's result token ("" for none).
 std::string carried_result(std::string_view token);
+// The record of the movetext before the game's tags.
+std::string carried_prelude(std::string_view movetext);
 
 // The records of a game file, with the game line each follows: `reads` gives, for each stored
 // game line, which read of the file it came from (0 for the loader's own lines). The file's
@@ -50,5 +52,7 @@ bool carried_comment_text(const std::string& record, std::string& text);
 bool carried_notes_parts(const std::string& record, int& move, std::string& movetext);
 // A result record's token; false when the record is not one.
 bool carried_result_token(const std::string& record, std::string& token);
+// A prelude record's movetext; false when the record is not one.
+bool carried_prelude_text(const std::string& record, std::string& movetext);
 
 }  // namespace boardvue::pgn

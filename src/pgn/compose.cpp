@@ -440,6 +440,9 @@ class Composer {
     text_ += join(leading);
     write_moves(room);
     if (result_line) text_ += "* " + r + "\n";
+    if (!game_.prelude.empty()) {
+      text_ += carried_lines(carried_prelude(movetext_after("", game_.prelude).substr(1)));
+    }
     for (const auto& [name, value] : game_.tags) text_ += carried_lines(carried_tag(name, value));
     for (const auto& [move, movetext] : carried_)
       text_ += carried_lines(carried_notes(move, movetext));

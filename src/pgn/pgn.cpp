@@ -188,6 +188,7 @@ void each_text(PgnGame& game, Visit visit) {
   }
   for (std::string& comment : game.leading_comments) visit(comment);
   for (PgnNote& note : game.leading_notes) visit(note.text);
+  for (PgnNote& note : game.prelude) visit(note.text);
   for (PgnMove& move : game.moves) {
     visit(move.text);
     for (std::string& comment : move.comments) visit(comment);
@@ -304,6 +305,7 @@ class PgnReader::Parser {
   static void drop_movetext(PgnGame& game) {
     game.leading_comments.clear();
     game.leading_notes.clear();
+    game.prelude.clear();
     game.moves.clear();
     game.result.clear();
   }
@@ -500,6 +502,13 @@ class PgnReader::Parser {
     notes.push_back({kind, std::string(text)});
   }
 
+  // What was read before the first tag comes before the tags, not before the first move.
+  static void take_prelude(PgnGame& game) {
+    game.prelude = std::move(game.leading_notes);
+    game.leading_notes.clear();
+    game.leading_comments.clear();
+  }
+
   void note_comment(PgnGame& game, const std::string& text) {
     if (!keep_) return;
     if (depth_ > 0) {
@@ -552,6 +561,7 @@ class PgnReader::Parser {
           continue;
         }
         if (tags_done) break;  // the next game begins: this one had no result
+        if (game.tags.empty()) take_prelude(game);
         in_tags_ = true;
         read_tag(game);
         continue;

@@ -36,6 +36,7 @@ struct PgnGame {
   std::vector<std::pair<std::string, std::string>> tags;
   std::vector<std::string> leading_comments;  // before the first move
   std::vector<PgnNote> leading_notes;         // everything before the first move
+  std::vector<PgnNote> prelude;               // comments before the tags, as a file opens
   std::vector<PgnMove> moves;                 // the main line only
   std::string result;                         // the termination marker, if any
   std::string error;                          // a syntax error; the game is unusable

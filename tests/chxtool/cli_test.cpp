@@ -132,7 +132,7 @@ TEST(ImportAndExport, AGameAlreadyThereIsKeptUnlessForced) {
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(forced.out, "out/ONE.CHX: 2 half-moves\n");
   EXPECT_EQ(forced.err, "1 game: 1 written, 0 already there, 0 refused\n");
-  EXPECT_EQ(dir.read("out/ONE.CHX"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
+  EXPECT_EQ(dir.read("out/ONE.CHX"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>;=*\n>A - B\n");
   EXPECT_EQ(fs::status(dir.path() / "out" / "ONE.CHX").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(files_in(dir.path() / "out").size(), 1u);
@@ -167,7 +167,8 @@ TEST(Import, AFileOfAnotherGameAtItsNameSendsTheGameOn) {
       EXPECT_EQ(r.status, 0) << c.why << r.err;
       EXPECT_EQ(r.out, "out/one02.chx: 2 half-moves\n") << c.why;
       EXPECT_EQ(dir.read(c.name), c.content) << c.why;
-      EXPECT_EQ(dir.read("out/one02.chx"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
+      EXPECT_EQ(dir.read("out/one02.chx"),
+                "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>;=*\n>A - B\n");
       // Imported again, it finds itself where it went.
       const auto again = chxtool(args, dir.path());
       EXPECT_EQ(again.out,
@@ -178,12 +179,14 @@ TEST(Import, AFileOfAnotherGameAtItsNameSendsTheGameOn) {
   }
 }
 
-// A game of nothing gives an empty game file, which is that game all the same.
+// A game of nothing gives a game file of its result alone, which is that game all the same;
+// so is the empty file an earlier import wrote for it.
 TEST(Import, AnEmptyGameFileIsFoundAlreadyThere) {
   ScratchDir dir;
   dir.write("none.pgn", "*\n");
   EXPECT_EQ(chxtool({"import", "none.pgn"}, dir.path()).out, "none.chx: 0 half-moves\n");
-  EXPECT_EQ(dir.read("none.chx"), "");
+  EXPECT_EQ(dir.read("none.chx"), ">;=*\n");
+  dir.write("none.chx", "");
   const auto again = chxtool({"import", "none.pgn"}, dir.path());
   EXPECT_EQ(again.out, "none.chx: already there\n");
   EXPECT_EQ(files_in(dir.path()).size(), 2u);
@@ -205,8 +208,8 @@ TEST(Import, ArchivesWhoseNamesBeginAlikeShareAFolderAndComeBackAlreadyThere) {
   EXPECT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(b.out, "out/liche04.chx: 1 half-moves\nout/liche05.chx: 1 half-moves\n");
   EXPECT_EQ(b.err, "2 games: 2 written, 0 already there, 0 refused\n");
-  EXPECT_EQ(dir.read("out/liche04.chx"), "1. Nf3\n>;[White \"B1\"]\n>B1 - ?\n");
-  EXPECT_EQ(dir.read("out/liche05.chx"), "1. g3\n>;[White \"B2\"]\n>B2 - ?\n");
+  EXPECT_EQ(dir.read("out/liche04.chx"), "1. Nf3\n>;[White \"B1\"]\n>;=*\n>B1 - ?\n");
+  EXPECT_EQ(dir.read("out/liche05.chx"), "1. g3\n>;[White \"B2\"]\n>;=*\n>B2 - ?\n");
 
   // Set back, so that a file written again would show it.
   namespace fs = std::filesystem;
@@ -256,7 +259,7 @@ TEST(ImportAndExport, APathIsUsedAsGiven) {
   const auto r = chxtool({"import", "one.pgn", "-o", "a\\b"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("a/b/one.chx"), ">Kept\n1. d4 d5\n");
-  EXPECT_EQ(dir.read("a\\b/one.chx"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>A - B\n");
+  EXPECT_EQ(dir.read("a\\b/one.chx"), "1. e4 e5\n>;[White \"A\"]\n>;[Black \"B\"]\n>;=*\n>A - B\n");
   const auto checked = chxtool({"check", "a\\b/one.chx", "a/b/one.chx"}, dir.path());
   EXPECT_EQ(checked.out, "a\\b/one.chx: ok, 2 half-moves\na/b/one.chx: ok, 2 half-moves\n");
 }
@@ -353,15 +356,15 @@ TEST(Import, AGameThatIsNotTextIsRefusedAndTheOthersWritten) {
       {{tool, "import", "nul.pgn", "-o", "file"},
        2,
        "nul.pgn: game 2 (B - Bb): line 6: a NUL byte: the game is not text\n"
-       "3 games: 2 written, 1 refused\n"},
+       "3 games: 2 written, 0 already there, 1 refused\n"},
       {{"/bin/sh", "-c", "cat nul.pgn | '" + tool + "' import - -o pipe"},
        2,
        "-: game 2 (B - Bb): line 6: a NUL byte: the game is not text\n"
-       "3 games: 2 written, 1 refused\n"},
+       "3 games: 2 written, 0 already there, 1 refused\n"},
       {{"/bin/sh", "-c", "head -c 3000000 /dev/zero | '" + tool + "' import - -o zeros"},
        0,
        "-: game 1 (? - ?): line 1: a NUL byte: the game is not text\n"
-       "1 game: 0 written, 1 refused\n"},
+       "1 game: 0 written, 0 already there, 1 refused\n"},
   };
   for (const auto& c : cases) {
     const auto r = boardvue::testing::run_command(c.argv, "", dir.path());
@@ -409,9 +412,9 @@ TEST(Import, AsNamesTheGamesByTheSameRule) {
   const auto beside = chxtool({"import", "ecology.pgn", "-o", "out", "--as", "EcL"}, dir.path());
   EXPECT_EQ(beside.status, 0) << beside.err;
   EXPECT_EQ(beside.out, "out/ecl01.chx: 1 half-moves\nout/ecl02.chx: 1 half-moves\n");
-  EXPECT_EQ(dir.read("out/ecolo01.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
-  EXPECT_EQ(dir.read("out/ecolo03.chx"), "1. c4\n>;[White \"C\"]\n>C - ?\n");
-  EXPECT_EQ(dir.read("out/ecl01.chx"), "1. c4\n>;[White \"C\"]\n>C - ?\n");
+  EXPECT_EQ(dir.read("out/ecolo01.chx"), "1. e4\n>;[White \"A\"]\n>;=*\n>A - ?\n");
+  EXPECT_EQ(dir.read("out/ecolo03.chx"), "1. c4\n>;[White \"C\"]\n>;=*\n>C - ?\n");
+  EXPECT_EQ(dir.read("out/ecl01.chx"), "1. c4\n>;[White \"C\"]\n>;=*\n>C - ?\n");
   EXPECT_EQ(files_in(dir.path() / "out").size(), 6u);
   // A single game's stem is its name: taken, the game goes on with the stem and 02.
   dir.write("one.pgn", "[White \"E\"]\n1. e4 e5 *\n");

@@ -137,7 +137,7 @@ TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text,
             "$\nWKe1\nWPe2\nBKe8\n$\n"
-            "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n");
+            "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n>;=0-1\n");
   EXPECT_EQ(g.entries.front(), " Ke1-e1  ");
   EXPECT_EQ(g.half_moves, 3);
 }
@@ -197,7 +197,7 @@ TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   const ComposedGame g = composed("1. e4 {short} e5 {" + long_comment + "} 2. Nf3 {\tOK\n} *\n");
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text.substr(0, g.text.find(">;")),
-            "1. e4 e5\n* short\n* Cafe 0 Cafe 1\n* Cafe 2 Cafe 3\n");
+            "1. e4 e5\n* short\n* Cafe 0 Cafe 1\n* Cafe 2 Cafe 3\n2. Nf3\n* OK\n");
   EXPECT_NE(g.text.find(">;@1 {short}\n>;@2 {Caf\xC3\xA9 0 Caf\xC3\xA9 1 "), std::string::npos)
       << g.text;
   EXPECT_NE(g.text.find("2. Nf3\n* OK\n"), std::string::npos) << g.text;
@@ -495,7 +495,7 @@ TEST(ImportGame, RefusesAGamePastTheLastName) {
   EXPECT_EQ(import_game("big.pgn", game, 12'000'000, Arguments{}, folder), Imported::written);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             (dir.path() / "9999999.chx").string() + ": 1 half-moves\n");
-  EXPECT_EQ(dir.read("9999999.chx"), "1. e4\n>;[White \"A\"]\n>A - ?\n");
+  EXPECT_EQ(dir.read("9999999.chx"), "1. e4\n>;[White \"A\"]\n>;=*\n>A - ?\n");
 }
 
 // A name another program takes after the folder was read, before the game file is put in

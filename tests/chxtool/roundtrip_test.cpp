@@ -86,7 +86,10 @@ TEST(RoundTrip, LooseImportFormatGivesBackTheSameSan) {
     for (std::size_t i = 0; i < source[g].moves.size(); ++i) {
       const chess::SanResult m = chess::parse_san(p, source[g].moves[i].text);
       ASSERT_TRUE(m.ok) << source[g].moves[i].text;
-      EXPECT_EQ(back[g].moves[i].text, chess::to_san(p, m.move)) << "game " << g + 1;
+      // Marks written onto a move come back onto it.
+      const std::string& text = source[g].moves[i].text;
+      const std::string marks = text.substr(std::min(text.find_last_not_of("!?") + 1, text.size()));
+      EXPECT_EQ(back[g].moves[i].text, chess::to_san(p, m.move) + marks) << "game " << g + 1;
       p.play(m.move);
     }
   }
