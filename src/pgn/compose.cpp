@@ -447,10 +447,11 @@ class Composer {
     for (const auto& [move, movetext] : carried_)
       text_ += carried_lines(carried_notes(move, movetext));
     text_ += carried_lines(carried_result(out_.partial ? "*" : game_.result));
-    // Last, so that it is the title the loader keeps; never read as a carried line.
+    // Last, so that it is the title the loader keeps, an empty one when the tags give none:
+    // a carried line is never taken for the title.
     const std::string title = game_title(game_);
     const std::size_t own = title.find_first_not_of(';');
-    if (own != std::string::npos) text_ += ">" + title.substr(own) + "\n";
+    text_ += ">" + (own == std::string::npos ? "" : title.substr(own)) + "\n";
     out_.text = std::move(text_);
   }
 

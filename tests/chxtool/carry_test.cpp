@@ -145,6 +145,16 @@ TEST(CarriedRoundTrip, ExportPutsTheCarriedMovetextInItsPlace) {
   EXPECT_NE(r.out.find("1. e4 {one} 1... e5\n{the replay stops here"), std::string::npos) << r.out;
 }
 
+// A comment that opens the file, before the first game's tags, comes back there.
+TEST(CarriedRoundTrip, AFilesOpeningCommentComesBackBeforeTheTags) {
+  ScratchDir dir;
+  dir.write("eco.pgn", "{ The ECO codes,\nby many hands }\n\n[ECO \"A00\"]\n\n1. b4 *\n");
+  ASSERT_EQ(chxtool({"import", "eco.pgn"}, dir.path()).status, 0);
+  EXPECT_EQ(dir.read("eco.chx").find("\n*"), std::string::npos) << "not shown in the panel";
+  const auto r = chxtool({"export", "eco.chx"}, dir.path());
+  EXPECT_EQ(r.out, "{ The ECO codes, by many hands }\n[ECO \"A00\"]\n[Result \"*\"]\n\n1. b4 *\n");
+}
+
 // Game files written by earlier imports keep exporting everything they carry.
 TEST(CarriedRoundTrip, FilesOfEarlierImportsExportAsBefore) {
   int compared = 0;

@@ -185,7 +185,7 @@ TEST(Import, AnEmptyGameFileIsFoundAlreadyThere) {
   ScratchDir dir;
   dir.write("none.pgn", "*\n");
   EXPECT_EQ(chxtool({"import", "none.pgn"}, dir.path()).out, "none.chx: 0 half-moves\n");
-  EXPECT_EQ(dir.read("none.chx"), ">;=*\n");
+  EXPECT_EQ(dir.read("none.chx"), ">;=*\n>\n");
   dir.write("none.chx", "");
   const auto again = chxtool({"import", "none.pgn"}, dir.path());
   EXPECT_EQ(again.out, "none.chx: already there\n");

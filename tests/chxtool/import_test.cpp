@@ -137,7 +137,9 @@ TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
   ASSERT_TRUE(g.ok) << g.problem;
   EXPECT_EQ(g.text,
             "$\nWKe1\nWPe2\nBKe8\n$\n"
-            "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n>;=0-1\n");
+            "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n>;=0-1\n"
+            // No title: an empty one, so that no carried line is taken for it.
+            ">\n");
   EXPECT_EQ(g.entries.front(), " Ke1-e1  ");
   EXPECT_EQ(g.half_moves, 3);
 }
@@ -185,7 +187,7 @@ TEST(Compose, CommentsAreWrappedAndLimited) {
   const ComposedGame cut = composed("{Averyveryverylongwordthatiscut}\n1. e4\n");
   EXPECT_EQ(cut.text,
             "* Averyveryverylong\n* wordthatiscut\n1. e4\n>;@0 {Averyveryverylongwordthatiscut}\n"
-            ">;=\n");
+            ">;=\n>\n");
 }
 
 // A comment shows in the panel after its move pair, in two lines at most; the full text
