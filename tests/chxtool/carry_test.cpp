@@ -18,22 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string normalised(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = static_cast<unsigned char>(c) <= ' ' || c == 127;
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 std::vector<std::string> all_comments(const PgnGame& g) {
   std::vector<std::string> out;
-  for (const std::string& c : g.leading_comments) out.push_back(normalised(c));
+  for (const std::string& c : g.leading_comments) out.push_back(one_blank(c));
   for (const PgnMove& m : g.moves) {
-    for (const std::string& c : m.comments) out.push_back(normalised(c));
+    for (const std::string& c : m.comments) out.push_back(one_blank(c));
   }
   return out;
 }

@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs of white space as one blank: how pgn-extract wraps its lines is not what is compared.
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 bool valid_utf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -128,7 +116,7 @@ std::vector<std::string> extracted(const std::string& pgn, const fs::path& dir) 
   for (std::size_t at = 0; at < text.size();) {
     std::size_t next = text.find("\n[Event ", at + 1);
     if (next == std::string::npos) next = text.size();
-    games.push_back(squeezed(text.substr(at, next - at)));
+    games.push_back(one_blank(text.substr(at, next - at)));
     at = next;
   }
   return games;

@@ -77,6 +77,19 @@ inline void expect_finish_after(const std::filesystem::path& game, int keys) {
   EXPECT_EQ(screen[colours + column], 'e') << game << ": FINISH is not highlighted\n" << screen;
 }
 
+// Runs of blanks and control characters as one blank, none at the ends: how a text is
+// wrapped is not what is compared.
+inline std::string one_blank(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = static_cast<unsigned char>(c) <= ' ' || c == 127;
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
