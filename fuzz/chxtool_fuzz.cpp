@@ -51,9 +51,9 @@ std::string normalised(const std::string& text, bool comment) {
 
 std::vector<std::string> comments_of(const PgnGame& g) {
   std::vector<std::string> out;
-  for (const std::string& c : g.leading_comments) out.push_back(normalised(c, true));
+  for (const std::string& c : g.leading_comments()) out.push_back(normalised(c, true));
   for (const PgnMove& m : g.moves) {
-    for (const std::string& c : m.comments) out.push_back(normalised(c, true));
+    for (const std::string& c : m.comments()) out.push_back(normalised(c, true));
   }
   return out;
 }

@@ -186,12 +186,10 @@ void each_text(PgnGame& game, Visit visit) {
     visit(name);
     visit(value);
   }
-  for (std::string& comment : game.leading_comments) visit(comment);
   for (PgnNote& note : game.leading_notes) visit(note.text);
   for (PgnNote& note : game.prelude) visit(note.text);
   for (PgnMove& move : game.moves) {
     visit(move.text);
-    for (std::string& comment : move.comments) visit(comment);
     for (PgnNote& note : move.notes) visit(note.text);
   }
 }
@@ -303,7 +301,6 @@ class PgnReader::Parser {
   }
 
   static void drop_movetext(PgnGame& game) {
-    game.leading_comments.clear();
     game.leading_notes.clear();
     game.prelude.clear();
     game.moves.clear();
@@ -506,7 +503,6 @@ class PgnReader::Parser {
   static void take_prelude(PgnGame& game) {
     game.prelude = std::move(game.leading_notes);
     game.leading_notes.clear();
-    game.leading_comments.clear();
   }
 
   void note_comment(PgnGame& game, const std::string& text) {
@@ -518,9 +514,6 @@ class PgnReader::Parser {
       return add_to_variation(braced);
     }
     note(game, PgnNote::Kind::comment, text);
-    if (trimmed(text).empty()) return;
-    auto& comments = game.moves.empty() ? game.leading_comments : game.moves.back().comments;
-    comments.push_back(trimmed(text));
   }
 
   void open_variation() {
@@ -624,7 +617,7 @@ class PgnReader::Parser {
     if (only_marks(move)) {
       note(game, PgnNote::Kind::nag, move);
     } else if (keep_) {
-      game.moves.push_back({std::string(move), line, {}, {}});
+      game.moves.push_back({std::string(move), line, {}});
     }
     return false;
   }
@@ -645,6 +638,28 @@ class PgnReader::Parser {
   std::string variation_;  // the top-level variation so far, as movetext
   PgnGame scratch_;
 };
+
+namespace {
+
+std::vector<std::string> comments_among(const std::vector<PgnNote>& notes) {
+  std::vector<std::string> comments;
+  for (const PgnNote& note : notes) {
+    if (note.kind != PgnNote::Kind::comment) continue;
+    std::string text = trimmed(note.text);
+    if (!text.empty()) comments.push_back(std::move(text));
+  }
+  return comments;
+}
+
+}  // namespace
+
+std::vector<std::string> PgnMove::comments() const {
+  return comments_among(notes);
+}
+
+std::vector<std::string> PgnGame::leading_comments() const {
+  return comments_among(leading_notes);
+}
 
 std::string PgnGame::tag(std::string_view name) const {
   for (const auto& [key, value] : tags) {

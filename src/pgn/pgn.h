@@ -25,8 +25,10 @@ struct PgnNote {
 struct PgnMove {
   std::string text;  // as written, annotation marks included
   int line = 0;
-  std::vector<std::string> comments;  // of the main line, after this move and before the next
-  std::vector<PgnNote> notes;         // everything after this move and before the next
+  std::vector<PgnNote> notes;  // everything after this move and before the next
+
+  // The comments of the main line among the notes, trimmed, the empty ones left out.
+  std::vector<std::string> comments() const;
 };
 
 struct PgnGame {
@@ -34,16 +36,17 @@ struct PgnGame {
   int first_line = 0;       // line of the file where the game begins
   std::int64_t offset = 0;  // byte of the input where it begins
   std::vector<std::pair<std::string, std::string>> tags;
-  std::vector<std::string> leading_comments;  // before the first move
-  std::vector<PgnNote> leading_notes;         // everything before the first move
-  std::vector<PgnNote> prelude;               // comments before the tags, as a file opens
-  std::vector<PgnMove> moves;                 // the main line only
-  std::string result;                         // the termination marker, if any
-  std::string error;                          // a syntax error; the game is unusable
+  std::vector<PgnNote> leading_notes;  // everything before the first move
+  std::vector<PgnNote> prelude;        // comments before the tags, as a file opens
+  std::vector<PgnMove> moves;          // the main line only
+  std::string result;                  // the termination marker, if any
+  std::string error;                   // a syntax error; the game is unusable
   bool latin1 = false;  // its bytes were not UTF-8: read as Latin-1, every text now UTF-8
 
   // The tag's value, or an empty text when the game has no such tag.
   std::string tag(std::string_view name) const;
+  // The comments before the first move, as PgnMove::comments() gives them.
+  std::vector<std::string> leading_comments() const;
 };
 
 // Where a reader takes its bytes from.

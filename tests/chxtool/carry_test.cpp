@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> all_comments(const PgnGame& g) {
   std::vector<std::string> out;
-  for (const std::string& c : g.leading_comments) out.push_back(one_blank(c));
+  for (const std::string& c : g.leading_comments()) out.push_back(one_blank(c));
   for (const PgnMove& m : g.moves) {
-    for (const std::string& c : m.comments) out.push_back(one_blank(c));
+    for (const std::string& c : m.comments()) out.push_back(one_blank(c));
   }
   return out;
 }
@@ -238,7 +238,7 @@ TEST(CarriedRoundTrip, APositionWithBlackToMoveAndNoMoveComesBack) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].tag("FEN"), fen);
   EXPECT_TRUE(back[0].moves.empty());
-  EXPECT_EQ(back[0].leading_comments, std::vector<std::string>{"Black to move"});
+  EXPECT_EQ(back[0].leading_comments(), std::vector<std::string>{"Black to move"});
 }
 
 }  // namespace

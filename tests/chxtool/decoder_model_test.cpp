@@ -43,7 +43,7 @@ RandomGame random_game(std::mt19937& random, const std::string& fen, int plies) 
       after.play(m);
       next.write(p, m, after, cannot_hold);
       if (!cannot_hold.empty()) continue;
-      g.pgn.moves.push_back({chess::to_san(p, m), 0, {}, {}});
+      g.pgn.moves.push_back({chess::to_san(p, m), 0, {}});
       g.positions.push_back(p);
       model = next;
       p.play(m);

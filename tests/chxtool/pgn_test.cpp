@@ -48,7 +48,7 @@ TEST(PgnReader, DropsWhatIsNotTheMainLine) {
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(move_texts(games[0]), (std::vector<std::string>{"e4", "e5!?", "Nf3", "Nc6", "Bb5", "a6",
                                                             "exd6", "O-O", "0-0"}));
-  EXPECT_EQ(games[0].leading_comments,
+  EXPECT_EQ(games[0].leading_comments(),
             (std::vector<std::string>{"Before the first move", "to the end of the line"}));
   EXPECT_EQ(games[0].result, "1/2-1/2");
 }
@@ -115,8 +115,8 @@ TEST(PgnReader, KeepsWhatFollowsEachMoveAsItsNotes) {
   // The comments stay the top-level ones, trimmed, as before.
   const auto games = read_pgn(cases[3].text);
   ASSERT_EQ(games[0].moves.size(), 2u);
-  EXPECT_EQ(games[0].moves[0].comments, std::vector<std::string>{"[%clk 0:01:02] [%eval 0.3]"});
-  EXPECT_EQ(games[0].moves[1].comments, std::vector<std::string>{"[%clk 0:00:59]"});
+  EXPECT_EQ(games[0].moves[0].comments(), std::vector<std::string>{"[%clk 0:01:02] [%eval 0.3]"});
+  EXPECT_EQ(games[0].moves[1].comments(), std::vector<std::string>{"[%clk 0:00:59]"});
 }
 
 // Each game whose bytes are not UTF-8 is Latin-1: all its texts are made UTF-8, and the
@@ -130,23 +130,23 @@ TEST(PgnReader, AGameThatIsNotUtf8IsReadAsLatin1) {
   ASSERT_EQ(games.size(), 4u);
   EXPECT_FALSE(games[0].latin1);
   EXPECT_EQ(games[0].tag("White"), "R\xC3\xA9ti");
-  EXPECT_EQ(games[0].moves[0].comments, std::vector<std::string>{"caf\xC3\xA9"});
+  EXPECT_EQ(games[0].moves[0].comments(), std::vector<std::string>{"caf\xC3\xA9"});
 
   const PgnGame& latin = games[1];
   EXPECT_TRUE(latin.latin1);
   EXPECT_EQ(latin.error, "");
   EXPECT_EQ(latin.tag("White"), "R\xC3\xA9ti");
   EXPECT_EQ(latin.tag("Site"), "\xC2\xA7");
-  EXPECT_EQ(latin.leading_comments, std::vector<std::string>{"\xC2\xAB"});
+  EXPECT_EQ(latin.leading_comments(), std::vector<std::string>{"\xC2\xAB"});
   EXPECT_EQ(notes_of(latin),
             "comment \xC2\xAB| e4: comment caf\xC3\xA9|variation (1. d4 {\xC3\xA0})| e5\xC2\xA1: ");
-  EXPECT_EQ(latin.moves[0].comments, std::vector<std::string>{"caf\xC3\xA9"});
+  EXPECT_EQ(latin.moves[0].comments(), std::vector<std::string>{"caf\xC3\xA9"});
 
   // A surrogate's code, or an overlong one, is not UTF-8: the whole game is Latin-1.
   EXPECT_TRUE(games[2].latin1);
   EXPECT_EQ(games[2].tag("White"), "R\xC3\x83\xC2\xA9ti");
   EXPECT_TRUE(games[3].latin1);
-  EXPECT_EQ(games[3].moves[0].comments, std::vector<std::string>{"\xC3\x80\xC2\xAF"});
+  EXPECT_EQ(games[3].moves[0].comments(), std::vector<std::string>{"\xC3\x80\xC2\xAF"});
 }
 
 TEST(PgnReader, AGameWithoutResultEndsAtTheNextTags) {
@@ -258,10 +258,10 @@ std::string described(const PgnGame& g) {
                     g.result + "] [" + g.error + "]" + (g.latin1 ? " latin1" : "") + "\n";
   out += " notes " + notes_of(g) + "\n";
   for (const auto& [name, value] : g.tags) out += " tag " + name + "=" + value + "\n";
-  for (const std::string& c : g.leading_comments) out += " {" + c + "}\n";
+  for (const std::string& c : g.leading_comments()) out += " {" + c + "}\n";
   for (const PgnMove& m : g.moves) {
     out += " " + m.text + "@" + std::to_string(m.line);
-    for (const std::string& c : m.comments) out += " {" + c + "}";
+    for (const std::string& c : m.comments()) out += " {" + c + "}";
     out += "\n";
   }
   return out;
@@ -396,7 +396,7 @@ TEST(PgnReader, RefusesAGameOverOneMiBAndGoesOnAtTheNextGame) {
                                 "next line that begins with '['"),
                 std::string::npos)
           << game.error;
-      EXPECT_TRUE(game.moves.empty() && game.leading_comments.empty() && game.result.empty());
+      EXPECT_TRUE(game.moves.empty() && game.leading_comments().empty() && game.result.empty());
       ASSERT_TRUE(reader.next(game));
       EXPECT_EQ(game.number, 2);
       EXPECT_EQ(game.tag("Event"), "next") << big.substr(0, 40);
@@ -414,7 +414,7 @@ TEST(PgnReader, AGameOfOneMiBIsRead) {
   const auto games = read_pgn("{" + comment + "} *\n\n1. d4 *\n");
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].error, "");
-  EXPECT_EQ(games[0].leading_comments, std::vector<std::string>{comment});
+  EXPECT_EQ(games[0].leading_comments(), std::vector<std::string>{comment});
   EXPECT_NE(read_pgn("{" + comment + "c} *\n")[0].error, "");
 
   const std::string move(PgnReader::game_limit - 5, 'a');
@@ -599,7 +599,7 @@ TEST(PgnReader, AGameReadFromItsPlaceIsTheSameGame) {
     for (std::size_t i = 0; i < g.moves.size(); ++i) {
       EXPECT_EQ(again.moves[i].text, g.moves[i].text);
       EXPECT_EQ(again.moves[i].line, g.moves[i].line);
-      EXPECT_EQ(again.moves[i].comments, g.moves[i].comments);
+      EXPECT_EQ(again.moves[i].comments(), g.moves[i].comments());
     }
   }
   EXPECT_EQ(text.compare(static_cast<std::size_t>(games.back().offset), 7, "[Event "), 0);

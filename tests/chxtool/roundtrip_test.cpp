@@ -93,7 +93,7 @@ TEST(RoundTrip, LooseImportFormatGivesBackTheSameSan) {
       p.play(m.move);
     }
   }
-  EXPECT_EQ(back[0].leading_comments,
+  EXPECT_EQ(back[0].leading_comments(),
             (std::vector<std::string>{"A game with both castlings",
                                       "and a comment to the end of the line"}));
 }
