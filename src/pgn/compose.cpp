@@ -443,7 +443,11 @@ class Composer {
     if (!game_.prelude.empty()) {
       text_ += carried_lines(carried_prelude(movetext_after("", game_.prelude).substr(1)));
     }
-    for (const auto& [name, value] : game_.tags) text_ += carried_lines(carried_tag(name, value));
+    for (const auto& [name, value] : game_.tags) {
+      // What is written in part has no result yet.
+      const bool unfinished = out_.partial && name == "Result";
+      text_ += carried_lines(carried_tag(name, unfinished ? "*" : value));
+    }
     for (const auto& [move, movetext] : carried_)
       text_ += carried_lines(carried_notes(move, movetext));
     text_ += carried_lines(carried_result(out_.partial ? "*" : game_.result));

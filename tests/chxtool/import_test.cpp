@@ -269,7 +269,8 @@ TEST(Compose, ShowsTheHumanTextAndCarriesTheMovetextAfterItsMove) {
 }
 
 TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
-  const std::string pgn = "[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. Kf2 Kf7 2. b8=Q Ke6 *";
+  const std::string pgn =
+      "[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n[Result \"1-0\"]\n1. Kf2 Kf7 2. b8=Q Ke6 1-0";
   EXPECT_FALSE(composed(pgn).partial);
   const ComposedGame g = compose_game_file(game_of(pgn), true);
   EXPECT_FALSE(g.ok);
@@ -278,6 +279,7 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
   EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. Kf2 Kf7"});
   EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n"), std::string::npos)
       << g.text;
+  EXPECT_NE(g.text.find(">;[Result \"*\"]\n"), std::string::npos) << "no result yet";
   EXPECT_NE(g.text.find(">;@2 {Stops before 2. b8=Q: a game file cannot hold a second queen}\n"
                         ">;=*\n"),
             std::string::npos)
