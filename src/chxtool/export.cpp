@@ -99,7 +99,8 @@ class Movetext {
     after_comment_ = true;
   }
   // Movetext as carried: its words wrapped like the rest, a first word that is not spaced off
-  // glued to the move before it; never a line that begins with '%', which readers skip.
+  // glued to the move before it; never a line that begins with '%', which readers skip, or
+  // with '[', which a tag line may look like.
   void movetext(const std::string& text) {
     std::size_t at = 0;
     if (!text.empty() && text[0] != ' ' && !line_.empty()) {
@@ -110,7 +111,7 @@ class Movetext {
          at = text.find_first_not_of(' ', at)) {
       const std::size_t end = std::min(text.find(' ', at), text.size());
       const std::string word = text.substr(at, end - at);
-      if (word[0] == '%' && !line_.empty()) {
+      if ((word[0] == '%' || word[0] == '[') && !line_.empty()) {
         line_ += " " + word;
       } else {
         add(word);
@@ -172,7 +173,12 @@ class Exporter {
     }
     std::size_t first = 0, last = r_.moves.size();
     if (p.side_to_move == Colour::black && !r_.moves.empty()) first = 1;
-    while (last > first && r_.moves[last - 1].null_move()) --last;
+    // The kings standing still at the end; of a file that carries the whole game, only the
+    // one the replay plays for Black's missing move, as a null move may be the game's own.
+    while (last > first && r_.moves[last - 1].null_move() &&
+           (!whole_ || plays_missing_move(r_.moves[last - 1]))) {
+      --last;
+    }
     if (whole_) text_.movetext(carried_movetext(0));
     for (std::size_t i = first; i < last && problem.empty(); ++i) {
       const DecodedMove& m = r_.moves[i];
@@ -211,6 +217,16 @@ class Exporter {
     text_.comment("the replay goes on with " + side + long_form(m) +
                   ", which is not legal: " + why);
     return std::to_string(m.file_line) + ": " + side + long_form(m) + " is not legal: " + why;
+  }
+
+  // Whether the replay played the move for a Black that its move line leaves out (or gives a
+  // result in its place).
+  bool plays_missing_move(const DecodedMove& m) const {
+    if (m.side != 'B') return false;
+    std::istringstream words(game_line_text(r_, static_cast<std::size_t>(m.game_line)));
+    std::string number, white, black;
+    words >> number >> white >> black;
+    return black.empty() || is_result(black);
   }
 
   bool is_result_comment(int line) const {
@@ -380,7 +396,12 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
     std::cerr << file << ": warning: " << lost << "\n";
   }
   std::string problem;
-  const std::string pgn = export_pgn(r, problem, read_carried(file, r.text, r.lines.read));
+  bool cut = false;
+  const std::string pgn = export_pgn(r, problem, read_carried(file, r.text, r.lines.read, &cut));
+  if (cut) {
+    problem += (problem.empty() ? " " : "; ") +
+               std::string("it carries more than 2 MiB in >; lines, and the rest is left out");
+  }
   if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
   if (pgn.empty()) return false;
   if (args.out.empty()) {

@@ -71,7 +71,7 @@ std::string carried_comment(std::string_view text) {
 }
 
 std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
-                                        const std::vector<std::int64_t>& reads) {
+                                        const std::vector<std::int64_t>& reads, bool* cut) {
   std::vector<CarriedRecord> records;
   platform::TextReader reader;
   if (!content.empty()) {
@@ -81,15 +81,19 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
   }
   GameLineCursor cursor(reads);
   char text[sizeof work_line];
-  char setup = 'n';  // as the loader goes through a setup block: before, inside, after
+  // Where the loader stands in the setup block, inside which a '>' line is a record.
+  enum class Setup { before, inside, after } setup = Setup::before;
   bool continues = false;
   std::size_t carried_bytes = 0;
   for (std::int64_t n = 1; carried_bytes < carried_limit && reader.read_line(text, sizeof text);
        ++n) {
     std::string_view line(text);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (line.substr(0, 1) == "$" && setup != 'y') setup = setup == 'n' ? '$' : 'y';
-    const bool carried = setup != '$' && line.substr(0, carried_mark.size()) == carried_mark;
+    if (line.substr(0, 1) == "$" && setup != Setup::after) {
+      setup = setup == Setup::before ? Setup::inside : Setup::after;
+    }
+    const bool carried =
+        setup != Setup::inside && line.substr(0, carried_mark.size()) == carried_mark;
     if (carried) carried_bytes += line.size();
     if (carried && continues && line.substr(0, continued_mark.size()) == continued_mark) {
       records.back().text.append(line.substr(continued_mark.size()));
@@ -98,6 +102,7 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
     }
     continues = carried;
   }
+  if (cut) *cut = carried_bytes >= carried_limit && reader.read_line(text, sizeof text);
   return records;
 }
 

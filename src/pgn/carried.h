@@ -41,8 +41,10 @@ std::string carried_prelude(std::string_view movetext);
 // The records of a game file, with the game line each follows: `reads` gives, for each stored
 // game line, which read of the file it came from (0 for the loader's own lines). The file's
 // content when it is at hand, else the file is read.
+// `cut`, when given, says whether the file carries more than is read (2 MiB).
 std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
-                                        const std::vector<std::int64_t>& reads);
+                                        const std::vector<std::int64_t>& reads,
+                                        bool* cut = nullptr);
 
 // A tag record's name and value; false when the record is not a tag.
 bool carried_tag_parts(const std::string& record, std::string& name, std::string& value);

@@ -215,27 +215,32 @@ class PgnReader::Parser {
         count_(from.number - 1) {}
 
   bool next(PgnGame& game) {
-    clear(game);
-    if (!started_) skip_byte_order_mark();
-    skip_space();
-    if (!window_.has(1) && !window_.at_nul()) return false;
-    if (count_ < INT_MAX) ++count_;
-    game.number = count_;
-    game.first_line = line_;
-    game.offset = from_ + window_.position();
-    in_game_ = true;
-    game_bytes_ = 0;
-    read_game(game);
-    in_game_ = false;
-    // A game that runs into a failed read is not given.
-    if (window_.error() != 0 && !window_.has(1)) return false;
-    if (over_) {
-      refuse(game);
-    } else if (window_.at_nul()) {
-      refuse_not_text(game);
+    for (;;) {
+      clear(game);
+      if (!started_) skip_byte_order_mark();
+      skip_space();
+      if (!window_.has(1) && !window_.at_nul()) return false;
+      game.first_line = line_;
+      game.offset = from_ + window_.position();
+      in_game_ = true;
+      game_bytes_ = 0;
+      substance_ = false;
+      read_game(game);
+      in_game_ = false;
+      // A game that runs into a failed read is not given.
+      if (window_.error() != 0 && !window_.has(1)) return false;
+      if (over_) {
+        refuse(game);
+      } else if (window_.at_nul()) {
+        refuse_not_text(game);
+      } else if (!substance_ && game.error.empty()) {
+        continue;  // comments after the last game, which belong to none
+      }
+      if (count_ < INT_MAX) ++count_;
+      game.number = count_;
+      if (keep_) as_utf8(game);
+      return true;
     }
-    if (keep_) as_utf8(game);
-    return true;
   }
 
   // As next(), keeping nothing of the game.
@@ -384,6 +389,18 @@ class PgnReader::Parser {
     return within_line(ahead) && window_.at(ahead) == '"';
   }
 
+  // A line of one whole tag pair, [Name "value"] and blanks: where a game plainly begins, even
+  // inside a comment, which may quote a tag among its words.
+  bool begins_tag_line() {
+    if (!begins_tags()) return false;
+    std::size_t ahead = 1, last = 0;
+    for (; within_line(ahead); ++ahead) {
+      const char c = window_.at(ahead);
+      if (c != ' ' && c != '\t' && c != '\r') last = ahead;
+    }
+    return last > 1 && window_.at(last) == ']' && window_.at(last - 1) == '"';
+  }
+
   static bool is_name(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
   void read_tag(PgnGame& game) {
@@ -437,7 +454,7 @@ class PgnReader::Parser {
       take_run(text, keep_, [](char c) { return c == '}' || c == '\n'; });
       if (at_end() || peek() == '}') break;
       keep(text, get());  // the line end
-      if (begins_tags()) {
+      if (begins_tag_line()) {
         next_game_ = true;
         break;
       }
@@ -556,6 +573,7 @@ class PgnReader::Parser {
         if (tags_done) break;  // the next game begins: this one had no result
         if (game.tags.empty()) take_prelude(game);
         in_tags_ = true;
+        substance_ = true;
         read_tag(game);
         continue;
       }
@@ -569,6 +587,7 @@ class PgnReader::Parser {
       }
       tags_done = true;
       in_tags_ = false;
+      substance_ = true;
       if (c == '(') {
         open_variation();
       } else if (c == ')') {
@@ -629,6 +648,7 @@ class PgnReader::Parser {
   bool started_;
   int count_;
   bool in_game_ = false, over_ = false;
+  bool substance_ = false;  // the game read so far holds more than comments
   std::size_t game_bytes_ = 0;
   bool keep_ = true;  // false while skip() passes a game
   // Of the game being read:

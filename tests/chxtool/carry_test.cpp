@@ -144,6 +144,47 @@ TEST(CarriedRoundTrip, AFilesOpeningCommentComesBackBeforeTheTags) {
   EXPECT_EQ(r.out, "{ The ECO codes, by many hands }\n[ECO \"A00\"]\n[Result \"*\"]\n\n1. b4 *\n");
 }
 
+// What export writes reads back as the same game: a comment quoting a tag never has it begin
+// a line, wherever the words wrap, and a null move of the game's own at its end stays.
+TEST(CarriedRoundTrip, WhatExportWritesImportsAsTheSameGame) {
+  std::vector<std::string> games;
+  for (int pad = 40; pad < 72; ++pad) {
+    games.push_back(
+        "[Event \"q" + std::to_string(pad) + "\"]\n\n1. e4 {" + std::string(pad, 'a') +
+        " as the book says: [Source \"Informant 12\"] and more [%clk 0:01:00]} 1... e5 *\n");
+  }
+  games.push_back("[Event \"pass\"]\n\n1. e4 e5 2. Nf3 -- {Black passes} (2... Nc6) *\n");
+  games.push_back("[Event \"White passes\"]\n\n1. e4 e5 2. -- {White passes} 1-0\n");
+  for (const std::string& game : games) {
+    ScratchDir dir;
+    dir.write("g.pgn", game);
+    ASSERT_EQ(chxtool({"import", "g.pgn"}, dir.path()).status, 0) << game;
+    const auto once = chxtool({"export", "g.chx"}, dir.path());
+    ASSERT_EQ(once.status, 0) << once.err;
+    dir.write("back.pgn", once.out);
+    const auto again = chxtool({"import", "back.pgn", "-o", "again"}, dir.path());
+    EXPECT_EQ(again.status, 0) << once.out << again.err;
+    const auto twice = chxtool({"export", "again/back.chx"}, dir.path());
+    EXPECT_EQ(twice.out, once.out);
+    EXPECT_EQ(one_blank(once.out.substr(once.out.find("\n\n"))),
+              one_blank(game.substr(game.find("\n\n"))));
+  }
+}
+
+// A file that carries more than export reads says so, and is not taken as exported whole.
+TEST(CarriedRoundTrip, MoreCarriedThanIsReadIsReported) {
+  ScratchDir dir;
+  std::string text = "1. e4 e5\n";
+  for (int i = 0; i < 30'000; ++i)
+    text += ">;[T" + std::to_string(i) + " \"" + std::string(60, 'x') + "\"]\n";
+  dir.write("big.chx", text + ">;=*\n>t\n");
+  const auto r = chxtool({"export", "big.chx"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("big.chx: it carries more than 2 MiB in >; lines, and the rest is left out"),
+            std::string::npos)
+      << r.err;
+}
+
 // Game files written by earlier imports keep exporting everything they carry.
 TEST(CarriedRoundTrip, FilesOfEarlierImportsExportAsBefore) {
   int compared = 0;

@@ -561,6 +561,22 @@ TEST(PgnReader, AGameWithANulByteIsGivenWithTheReasonAndTheOthersAreRead) {
   }
 }
 
+// Only a line of one whole tag pair ends a comment as a new game, and comments after the last
+// game belong to none.
+TEST(PgnReader, ACommentMayQuoteATagAndCommentsAfterTheLastGameAreNoGame) {
+  const auto games = read_pgn(
+      "[Event \"a\"]\n1. e4 {as the book says:\n[Source \"Informant 12\"] and more} e5 1-0\n"
+      "{after the result}\n\n{and more}\n");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_TRUE(games[0].error.empty()) << games[0].error;
+  EXPECT_EQ(games[0].moves.size(), 2u);
+  TextSource source("[Event \"a\"]\n1. e4 1-0\n{after}\n");
+  PgnReader reader(source);
+  EXPECT_TRUE(reader.skip());
+  EXPECT_FALSE(reader.skip());
+  EXPECT_TRUE(read_pgn("{a file of one comment}\n").empty());
+}
+
 TEST(PgnQuote, EscapesQuotesAndBackslashes) {
   EXPECT_EQ(pgn_quote("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
 }
