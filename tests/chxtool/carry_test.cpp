@@ -149,9 +149,9 @@ TEST(CarriedRoundTrip, AFilesOpeningCommentComesBackBeforeTheTags) {
 TEST(CarriedRoundTrip, WhatExportWritesImportsAsTheSameGame) {
   std::vector<std::string> games;
   for (int pad = 40; pad < 72; ++pad) {
-    games.push_back(
-        "[Event \"q" + std::to_string(pad) + "\"]\n\n1. e4 {" + std::string(pad, 'a') +
-        " as the book says: [Source \"Informant 12\"] and more [%clk 0:01:00]} 1... e5 *\n");
+    games.push_back("[Event \"q" + std::to_string(pad) + "\"]\n\n1. e4 {" + std::string(pad, 'a') +
+                    " as the book says: [Source \"Informant 12\"] " + std::string(70, 'm') +
+                    " [%clk 0:01:00]} 1... e5 *\n");
   }
   games.push_back("[Event \"pass\"]\n\n1. e4 e5 2. Nf3 -- {Black passes} (2... Nc6) *\n");
   games.push_back("[Event \"White passes\"]\n\n1. e4 e5 2. -- {White passes} 1-0\n");
