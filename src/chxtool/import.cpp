@@ -66,61 +66,6 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
   return "";
 }
 
-// What a source gives, also copied into an unlinked temporary file in $TMPDIR or /tmp, made
-// when the first bytes come.
-class CopyingSource : public ByteSource {
- public:
-  explicit CopyingSource(ByteSource& from) : from_(from) {}
-  ~CopyingSource() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  CopyingSource(const CopyingSource&) = delete;
-  CopyingSource& operator=(const CopyingSource&) = delete;
-
-  long read(char* into, std::size_t size) override {
-    const long got = from_.read(into, size);
-    if (got > 0 && !copy(into, static_cast<std::size_t>(got))) return -1;
-    return got;
-  }
-  std::string failure() const override { return from_.failure(); }
-  int fd() const { return fd_; }
-  const std::string& problem() const { return problem_; }  // why the copy could not be made
-
- private:
-  bool copy(const char* bytes, std::size_t size) {
-    if (fd_ < 0 && !make()) return false;
-    while (size > 0) {
-      const ssize_t put = ::write(fd_, bytes, size);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return failed("cannot write a temporary copy in " + dir_);
-      bytes += put;
-      size -= static_cast<std::size_t>(put);
-    }
-    return true;
-  }
-
-  bool make() {
-    const char* tmp = std::getenv("TMPDIR");
-    dir_ = tmp && *tmp ? tmp : "/tmp";
-    std::string name = dir_ + "/chxtool-XXXXXX";
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) return failed("cannot make a temporary copy in " + dir_);
-    ::unlink(name.c_str());
-    return true;
-  }
-
-  bool failed(const std::string& what) {
-    const int error = errno;
-    problem_ = what + ": " + std::strerror(error);
-    errno = error;
-    return false;
-  }
-
-  ByteSource& from_;
-  int fd_ = -1;
-  std::string dir_, problem_;
-};
-
 // The PGN input, read twice: first to count its games (the names take the digits of the
 // count), then to import them. A regular file is read again from where it began, and
 // decompressed again; anything else (standard input from a pipe or a terminal, a device) is
@@ -130,6 +75,7 @@ class Input {
   explicit Input(int fd) : fd_(fd), file_(fd), bytes_(file_), copy_(bytes_), again_(-1) {
     struct stat s;
     start_ = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    if (start_ < 0) problem_ = copy_.open();
   }
   ~Input() {
     if (fd_ != STDIN_FILENO) ::close(fd_);
@@ -138,7 +84,7 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   ByteSource& first() { return start_ >= 0 ? static_cast<ByteSource&>(bytes_) : copy_; }
-  const std::string& problem() const { return copy_.problem(); }
+  const std::string& problem() const { return problem_; }  // why no copy can be made
   // Back to the start for the second reading: "", or why it cannot.
   std::string rewind() {
     const int fd = start_ >= 0 ? fd_ : copy_.fd();
@@ -153,10 +99,11 @@ class Input {
   int fd_;
   FdSource file_;
   DecompressingSource bytes_;
-  CopyingSource copy_;
+  SpooledSource copy_;
   FdSource again_;
   std::optional<DecompressingSource> again_bytes_;
   off_t start_;
+  std::string problem_;
 };
 
 // The input open for reading ("-" is standard input), or why it cannot be.
@@ -183,10 +130,12 @@ std::string in_game(int read) {
 
 // How many games the first reading finds, and why it could not read them all, if so.
 int count_games(Input& input, std::string& why) {
+  why = input.problem();
+  if (!why.empty()) return 0;
   PgnReader reader(input.first());
   int count = 0;
   while (reader.skip()) count += count < INT_MAX ? 1 : 0;
-  why = input.problem().empty() ? stopped_early(reader) : input.problem();
+  why = stopped_early(reader);
   if (reader.end() == PgnReader::End::unreadable) why += in_game(count);
   return count;
 }

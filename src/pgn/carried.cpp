@@ -62,14 +62,6 @@ std::string carried_tag(std::string_view name, std::string_view value) {
   return "[" + without_controls(name) + " \"" + quoted + "\"]";
 }
 
-std::string carried_comment(std::string_view text) {
-  std::string inside = without_controls(text);
-  for (char& c : inside) {
-    if (c == '}') c = ')';
-  }
-  return "{" + inside + "}";
-}
-
 std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
                                         const std::vector<std::int64_t>& reads, bool* cut) {
   std::vector<CarriedRecord> records;

@@ -28,9 +28,8 @@ struct CarriedRecord {
 
 // The lines that carry one record, each with its line end.
 std::string carried_lines(std::string_view record);
-// A tag or comment record for the text, its control characters as spaces.
+// A tag record, its control characters as spaces.
 std::string carried_tag(std::string_view name, std::string_view value);
-std::string carried_comment(std::string_view text);
 // The record of the movetext after the main line's move `move` (0: before the first).
 std::string carried_notes(int move, std::string_view movetext);
 // The record of the game's result token ("" for none).
