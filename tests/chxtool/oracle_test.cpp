@@ -128,16 +128,29 @@ struct Figure {
   int unread = 0;  // of the equal: games pgn-extract reads neither way
 };
 
-// The games one text a game, split where the original's games begin.
+// The games of a text, one text a game, split without the reader under test: a game begins
+// with the first of a run of lines that begin with '[' outside a comment (the first game with
+// the text before it).
 std::vector<std::string> games_of(const std::string& pgn) {
-  TextSource source(pgn);
-  PgnReader reader(source);
-  std::vector<std::int64_t> offsets;
-  for (PgnGame g; reader.next(g);) offsets.push_back(g.offset);
-  offsets.push_back(static_cast<std::int64_t>(pgn.size()));
+  std::vector<std::size_t> starts;
+  bool previous_tag = false;
+  int depth = 0;
+  for (std::size_t at = 0; at < pgn.size();) {
+    std::size_t end = pgn.find('\n', at);
+    end = end == std::string::npos ? pgn.size() : end + 1;
+    const std::string_view line(pgn.data() + at, end - at);
+    const bool tag = depth == 0 && line[0] == '[';
+    if (tag && !previous_tag) starts.push_back(at);
+    if (line.find_first_not_of(" \t\r\n") != std::string_view::npos) previous_tag = tag;
+    for (char c : line) depth += c == '{' ? 1 : c == '}' && depth > 0 ? -1 : 0;
+    at = end;
+  }
   std::vector<std::string> games;
-  for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
-    games.push_back(pgn.substr(offsets[i], offsets[i + 1] - offsets[i]));
+  if (starts.empty()) return games;
+  starts[0] = 0;
+  starts.push_back(pgn.size());
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    games.push_back(pgn.substr(starts[i], starts[i + 1] - starts[i]));
   }
   return games;
 }
@@ -165,6 +178,12 @@ Figure compare_archive(const fs::path& pgn) {
   EXPECT_NE(imported.status, 2) << imported.err;
   const std::vector<std::string> games = games_of(boardvue::testing::read_file(pgn));
   const int count = static_cast<int>(games.size());
+  // Import names its games by the count it finds: the reader found as many games.
+  std::string grouped = std::to_string(count);
+  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, ",");
+  EXPECT_NE(imported.err.find(grouped + (count == 1 ? " game:" : " games:")), std::string::npos)
+      << pgn << ": " << count << " games split\n"
+      << imported.err.substr(imported.err.size() - std::min<std::size_t>(imported.err.size(), 300));
   std::vector<std::string> originals;
   std::string list;
   std::vector<int> numbers;
