@@ -1,5 +1,6 @@
 #include "platform/window/window_display.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,44 @@ bool wayland_may_answer() {
   return is_set("WAYLAND_SOCKET") || is_set("XDG_RUNTIME_DIR") || (display && display[0] == '/');
 }
 
+// The display has gone: nothing more can be shown or read, and whatever would close the window
+// (an exit handler, SDL_Quit) would wait on the dead connection for ever. So the program ends
+// here, with no exit handler run and nothing flushed.
+[[noreturn]] void end_with_lost_display(const char* what) {
+  char line[256];
+  const int length = std::snprintf(line, sizeof line, "boardvue: %s\n", what);
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDERR_FILENO, line, std::min(std::size_t(length), sizeof line - 1));
+  }
+  ::_exit(1);
+}
+
+// Xlib's own handler calls exit, whose handlers then talk to the dead server.
+int end_with_lost_x_server(::Display* display) {
+  char what[200];
+  std::snprintf(what, sizeof what, "the X server of display %s has gone away",
+                DisplayString(display));
+  end_with_lost_display(what);
+}
+
+// SDL reports a broken Wayland connection as a plain quit, or as a failed wait.
+bool wayland_connection_broken(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+    return false;
+  }
+  // SDL loaded libwayland-client for itself; it is not linked into the plugin.
+  void* library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return false;
+  using GetError = int (*)(struct wl_display*);
+  const auto get_error = reinterpret_cast<GetError>(::dlsym(library, "wl_display_get_error"));
+  const bool broken = get_error && get_error(info.info.wl.display) != 0;
+  ::dlclose(library);
+  return broken;
+}
+
 ::XErrorHandler xlib_error_handler = nullptr;
 
 // SDL wakes its own event wait with an event sent to the window over a second connection to
@@ -76,7 +115,8 @@ int pass_over_late_wakeups(::Display* display, XErrorEvent* error) {
 // Before SDL starts: SDL chains its own handler to this one and puts this one back when it
 // quits, before it closes its connections.
 void guard_x_errors() {
-  static const bool guarded = (xlib_error_handler = XSetErrorHandler(pass_over_late_wakeups), true);
+  static const bool guarded = (xlib_error_handler = XSetErrorHandler(pass_over_late_wakeups),
+                               XSetIOErrorHandler(end_with_lost_x_server), true);
   (void)guarded;
 }
 
@@ -280,6 +320,9 @@ bool WindowDisplay::wait_for_key() {
     } else if (graphics_) {
       ended_ = true;  // the event queue is broken; nothing more can be read
     }
+  }
+  if (ended_ && wayland_connection_broken(window_)) {
+    end_with_lost_display("the Wayland compositor has gone away");
   }
   return !ended_;
 }
