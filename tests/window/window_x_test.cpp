@@ -468,6 +468,58 @@ TEST(WindowEnd, TheWindowManagersCloseEndsTheProgramWithStatusZero) {
   }
 }
 
+// Every file in `dir` with what it holds.
+std::map<std::string, std::string> files_in(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = read_file(entry.path());
+  }
+  return files;
+}
+
+// Killed at the menu (text mode, a wait that wakes for the cursor) and on the replay screen
+// (graphics mode, a wait for ever), politely and not: the program must notice on its own,
+// say what went and end, without waiting on the dead connection as it closes the window.
+TEST(WindowEnd, ALostXServerEndsTheProgramWithStatusOneAndAMessage) {
+  // What the user is promised; the program needs a few milliseconds.
+  constexpr milliseconds lost_deadline(1000);
+  const StartScreens expected = start_screens();
+  const struct {
+    bool in_replay;
+    int signal_number;
+  } cases[] = {{false, SIGTERM}, {false, SIGKILL}, {true, SIGTERM}, {true, SIGKILL}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.in_replay ? "replay" : "menu") + ", " +
+                             (c.signal_number == SIGKILL ? "SIGKILL" : "SIGTERM");
+    XServer x("800x600x24");
+    if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+    ScratchDir dir;
+    ScratchDir output;
+    copy_program_folder(dir.path());
+    const auto files_before = files_in(dir.path());
+    std::vector<std::string> argv = {BOARDVUE_EXE};
+    if (c.in_replay) argv.push_back("opera.chx");
+    Process program(argv, window_program_env(x), dir.path(), output.path());
+    ASSERT_TRUE(program.started());
+    std::string why;
+    const auto place = find_window(x, program, why);
+    ASSERT_TRUE(place) << name << ": " << why;
+    ASSERT_TRUE(wait_for_screen(x, *place, {},
+                                c.in_replay ? std::vector<Picture>{expected.replay} : expected.menu,
+                                "lost-" + std::string(c.in_replay ? "replay" : "menu"), why))
+        << name << ": " << why;
+    x.stop(c.signal_number);
+    const auto status = program.wait(lost_deadline);
+    ASSERT_TRUE(status) << name << ": still running a second after the server went";
+    EXPECT_EQ(*status, 1) << name << ": " << program.err();
+    EXPECT_EQ(program.err(),
+              "boardvue: the X server of display " + x.display() + " has gone away\n")
+        << name;
+    EXPECT_EQ(program.out(), "") << name;
+    EXPECT_EQ(files_in(dir.path()), files_before) << name;
+  }
+}
+
 // A session bus of the test's own, as a user's desktop session has one; its address, or
 // empty when there is no dbus-daemon. The daemon ends with `bus`.
 std::string start_session_bus(std::optional<Process>& bus, const ScratchDir& dir) {

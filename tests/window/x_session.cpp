@@ -172,13 +172,17 @@ XServer::XServer(const std::string& screen) {
   display_ = ":" + number;
 }
 
-XServer::~XServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+void XServer::stop(int signal_number) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, signal_number);
+  int status;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
+}
+
+XServer::~XServer() {
+  stop(SIGTERM);
   if (!dir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);

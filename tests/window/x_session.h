@@ -51,6 +51,8 @@ class XServer {
   bool running() const { return !display_.empty(); }
   const std::string& display() const { return display_; }  // ":N"
   const std::string& error() const { return error_; }
+  // Ends the server with `signal_number` and waits until it is gone.
+  void stop(int signal_number);
 
   struct ToolResult {
     std::optional<int> status;  // nothing: timed out
