@@ -152,16 +152,21 @@ TEST_F(TerminalDisplayTest, TypedLinesAreEchoedAndEdited) {
   EXPECT_EQ(display_->read_line(), "q");
 }
 
-TEST_F(TerminalDisplayTest, CtrlCAndAHangUpEndTheInput) {
+TEST_F(TerminalDisplayTest, CtrlCEndsTheInput) {
   type("x\x03");
   EXPECT_EQ(display_->read_line(), std::nullopt);
   type("\x03");
   EXPECT_EQ(display_->read_key(KeyRead::first), std::nullopt);
 }
 
-TEST_F(TerminalDisplayTest, AHangUpEndsTheInput) {
+// A closed terminal is not the end of the user's input, as Ctrl+C is: the program ends there
+// with status 1 and says what went, whatever it was reading.
+TEST_F(TerminalDisplayTest, AHangUpEndsTheProgramWithStatusOneAndSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   hang_up();
-  EXPECT_EQ(display_->read_key(KeyRead::first), std::nullopt);
+  const char* said = "^boardvue: the terminal has gone away \\(its input ended\\)\n$";
+  EXPECT_EXIT(display_->read_key(KeyRead::first), ::testing::ExitedWithCode(1), said);
+  EXPECT_EXIT(display_->read_line(), ::testing::ExitedWithCode(1), said);
 }
 
 TEST_F(TerminalDisplayTest, TextIsCodePage437AndLinesStartAtColumnOne) {

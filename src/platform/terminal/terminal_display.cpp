@@ -173,7 +173,7 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
     const int timeout = decoder_.pending() ? escape_timeout_ms : -1;
     switch (read_input(bytes, sizeof bytes, timeout, count)) {
       case ReadResult::ended:
-        return std::nullopt;
+        end_with_lost_terminal();
       case ReadResult::timeout:
         decoder_.timeout();
         break;

@@ -6,8 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +23,8 @@ termios saved_modes;
 volatile std::sig_atomic_t modes_saved = 0;
 volatile std::sig_atomic_t in_alternate_screen = 0;
 volatile std::sig_atomic_t resized = 0;
+// Why the input ended: the error of the failed read or wait, 0 for the end of input.
+int input_error = 0;
 // The resize handler writes a byte here, so that a key wait wakes even when the signal came
 // just before it began to wait.
 int wake_pipe[2] = {-1, -1};
@@ -160,7 +164,11 @@ ReadResult read_input(unsigned char* buffer, int size, int timeout_ms, int& coun
   count = 0;
   pollfd waiting[2] = {{input, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   const int ready = ::poll(waiting, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
-  if (ready < 0) return errno == EINTR ? ReadResult::interrupted : ReadResult::ended;
+  if (ready < 0 && errno == EINTR) return ReadResult::interrupted;
+  if (ready < 0) {
+    input_error = errno;
+    return ReadResult::ended;
+  }
   if (ready == 0) return ReadResult::timeout;
   if (wake_pipe[0] >= 0 && (waiting[1].revents & POLLIN)) {
     char drained[64];
@@ -172,15 +180,32 @@ ReadResult read_input(unsigned char* buffer, int size, int timeout_ms, int& coun
   if (got < 0) {
     if (errno == EINTR) return ReadResult::interrupted;
     if (errno == EAGAIN) return ReadResult::timeout;
+    input_error = errno;
     return ReadResult::ended;
   }
-  if (got == 0) return ReadResult::ended;
+  if (got == 0) {
+    input_error = 0;
+    return ReadResult::ended;
+  }
   count = int(got);
   return ReadResult::bytes;
 }
 
 void write_output(std::string_view bytes) {
   write_raw(bytes.data(), bytes.size());
+}
+
+// Exit handlers and flushed buffers would only write to the dead terminal.
+void end_with_lost_terminal() {
+  modes_saved = 0;
+  char line[160];
+  const int length = std::snprintf(line, sizeof line, "boardvue: the terminal has gone away (%s)\n",
+                                   input_error ? std::strerror(input_error) : "its input ended");
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDERR_FILENO, line, std::min(std::size_t(length), sizeof line - 1));
+  }
+  ::_exit(1);
 }
 
 }  // namespace boardvue::platform::terminal

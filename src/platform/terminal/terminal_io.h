@@ -32,8 +32,12 @@ TerminalSize terminal_size();
 
 enum class ReadResult { bytes, timeout, interrupted, ended };
 // Waits up to `timeout_ms` (-1: for ever) for input; `count` is what was read. A resize
-// interrupts the wait.
+// interrupts the wait. Raw input ends only when the terminal has gone.
 ReadResult read_input(unsigned char* buffer, int size, int timeout_ms, int& count);
+
+// Ends the program with status 1 and a line on standard error, after the input ended: the
+// terminal is gone, so nothing more is written to it, not even the restore.
+[[noreturn]] void end_with_lost_terminal();
 
 void write_output(std::string_view bytes);
 
