@@ -253,8 +253,14 @@ class GifWriter {
       for (Piece& p : pieces) choose(diff, p);
       if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
     }
+    int delay = delay_ * held;
     for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
-      put(pieces[i], first, i + 1 == pieces.size() ? delay_ * held : 0);
+      put(pieces[i], first, i + 1 == pieces.size() ? std::min(delay, longest_delay) : 0);
+    }
+    // A piece's delay has 16 bits: the rest is held by a pixel that stays as it is.
+    for (delay -= longest_delay; ok_ && delay > 0; delay -= longest_delay) {
+      Piece still{{0, 0, 1, 1}, {transparent}};
+      put(still, false, std::min(delay, longest_delay));
     }
     last_ = std::move(frame);
   }
@@ -416,6 +422,7 @@ class GifWriter {
   // has not once paid on the sample games.
   static constexpr int wide_gap = 24;
   static constexpr std::size_t unlimited = SIZE_MAX;
+  static constexpr int longest_delay = 65'535;  // centiseconds
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
@@ -439,8 +446,6 @@ int run_animate(const Arguments& args) {
     return usage("name one game file and -o OUT.gif");
   }
   if (args.scale < 1 || args.scale > 3) return usage("--scale is 1, 2 or 3");
-  // A frame's pieces after the first go without delay: a frame needs one of its own.
-  if (args.delay < 10) return usage("--delay is 10 ms at least");
   if (args.to >= 0 && args.to < args.from) return usage("--to comes before --from");
   const std::string& name = args.files.front();
   if (args.game > 0 && !is_pgn(name)) return usage("--game is for a PGN file");

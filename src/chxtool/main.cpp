@@ -19,10 +19,21 @@ using boardvue::chxtool::Arguments;
 // Standard output may be the PGN a user keeps: a failure to write it is a failure.
 int finish(int status) {
   std::cout.flush();
-  if (std::cout.good() && std::fflush(stdout) == 0) return status;
+  if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
   const int error = errno;
   std::fprintf(stderr, "chxtool: cannot write standard output: %s\n", std::strerror(error));
   return boardvue::chxtool::exit_failed;
+}
+
+// A help page, the version or a usage message; one that cannot be written is a failure
+// (there is nowhere left to say so when it was standard error).
+int say(std::FILE* to, const std::string& text, int status) {
+  if (to == stdout) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return finish(status);
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), to) == text.size();
+  return written && std::fflush(to) == 0 ? status : boardvue::chxtool::exit_failed;
 }
 
 constexpr char overview[] =
@@ -31,8 +42,8 @@ constexpr char overview[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
-    "    chxtool check FILES.chx... [--from LIST]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
     "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
@@ -134,7 +145,7 @@ constexpr char export_help[] =
     "    chxtool export - write game files as PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file with boardvue's own decoder and writes the game as PGN:\n"
@@ -153,7 +164,10 @@ constexpr char export_help[] =
     "    --force    replace PGN files that exist in DIR\n"
     "    --from LIST  the names of the game files, one a line, read from LIST; - as\n"
     "               LIST or as a file reads them from standard input (for more names\n"
-    "               than a command line holds); LIST may be compressed as PGN may\n"
+    "               than a command line holds); LIST may be compressed as PGN may;\n"
+    "               a NUL byte in it is an error\n"
+    "    -0, --null   the names in the lists are separated by NUL bytes (find -print0),\n"
+    "               not lines\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -163,7 +177,7 @@ constexpr char check_help[] =
     "    chxtool check - replay game files and report what fails\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool check FILES.chx... [--from LIST]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file to its end as the replay screen does and prints one line\n"
@@ -174,6 +188,11 @@ constexpr char check_help[] =
     "    not allow it (a pinned piece moved, a king left in check, a castling through\n"
     "    check, and the like):\n"
     "        NAME:LINE: warning: White's Ne2-g3 is not legal: a pinned piece moved\n"
+    "\n"
+    "OPTIONS\n"
+    "    --from LIST  the names of the game files, one a line, read from LIST; - as\n"
+    "               LIST or as a file reads them from standard input\n"
+    "    -0, --null   the names in the lists are separated by NUL bytes, not lines\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every game replays to its end (warnings or not), 1 when any fails, 2 for\n"
@@ -246,11 +265,12 @@ constexpr char animate_help[] =
     "\n"
     "OPTIONS\n"
     "    -o OUT       the GIF file to write; one that exists is kept unless --force\n"
-    "    --game N     the game of a PGN file to show (default: the first); the PGN\n"
-    "                 may be compressed (GAMES.pgn.gz, .bz2, .xz or .zst)\n"
+    "    --game N     the game of a PGN file to show, 1 to 9,999,999 (default: the\n"
+    "                 first); the PGN may be compressed (GAMES.pgn.gz, .bz2, .xz or\n"
+    "                 .zst)\n"
     "    --from S     the first frame: after S steps (default 0, the start)\n"
     "    --to S       the last frame: after S steps (default: the end)\n"
-    "    --delay MS   the time between frames (default 1000, 10 at least); the last\n"
+    "    --delay MS   the time between frames, 20 to 655,350 (default 1000); the last\n"
     "                 is held three\n"
     "    --scale K    each pixel as KxK pixels: 1 (640x480, the default), 2 or 3\n"
     "    --force      replace OUT\n"
@@ -285,8 +305,9 @@ constexpr char html_help[] =
     "OPTIONS\n"
     "    -o OUT       the HTML file, or the folder of the site; files that exist are\n"
     "                 kept unless --force\n"
-    "    --game N     the game of a PGN file to show (default: the first); the PGN\n"
-    "                 may be compressed (GAMES.pgn.gz, .bz2, .xz or .zst)\n"
+    "    --game N     the game of a PGN file to show, 1 to 9,999,999 (default: the\n"
+    "                 first); the PGN may be compressed (GAMES.pgn.gz, .bz2, .xz or\n"
+    "                 .zst)\n"
     "    --scale K    the screen shown with each pixel as KxK pixels: 1 (the default),\n"
     "                 2 or 3\n"
     "    --force      replace files that exist\n"
@@ -312,82 +333,126 @@ const Command commands[] = {
     {"html", html_help, true, true, false, false, false, boardvue::chxtool::run_html},
 };
 
-void add_name(std::string line, std::vector<std::string>& names) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (!line.empty()) names.push_back(std::move(line));
-}
+// No file name is longer, so a list's line need not be either.
+constexpr std::size_t longest_name = 4095;
 
-// The names of a list, one a line ("-": standard input), compressed or not: "", or why the
-// list cannot be read.
-std::string read_names(const std::string& list, std::vector<std::string>& names) {
+// The names of a list ("-": standard input), compressed or not, one a line or, with `nul`,
+// separated by NUL bytes: "", or why the list cannot be read.
+std::string read_names(const std::string& list, bool nul, std::vector<std::string>& names) {
   std::string why;
   const auto in = boardvue::pgn::open_pgn_input(list, why);
   if (!in) return why;
-  std::string line;
+  const char separator = nul ? '\0' : '\n';
+  const std::string unit = nul ? "name " : "line ";
+  std::string name;
+  long long number = 1;
+  const auto add = [&] {
+    if (!nul && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
+    name.clear();
+    ++number;
+  };
   char bytes[1 << 16];
   for (long got; (got = in->read(bytes, sizeof bytes)) != 0;) {
     if (got < 0) return in->failure().empty() ? std::strerror(errno) : in->failure();
     for (const char* p = bytes; p < bytes + got;) {
-      const char* end = static_cast<const char*>(std::memchr(p, '\n', bytes + got - p));
-      line.append(p, end ? end : bytes + got);
+      const char* end = static_cast<const char*>(std::memchr(p, separator, bytes + got - p));
+      const char* stop = end ? end : bytes + got;
+      // Names from find -print0 read as lines would be the text before the first NUL.
+      if (!nul && std::memchr(p, '\0', stop - p)) {
+        return unit + std::to_string(number) +
+               " holds a NUL byte (-0 reads names separated by NUL)";
+      }
+      name.append(p, stop);
+      if (name.size() > longest_name) {
+        return unit + std::to_string(number) + " is longer than a file name can be";
+      }
       if (!end) break;
-      add_name(std::move(line), names);
-      line.clear();
+      add();
       p = end + 1;
     }
   }
-  add_name(std::move(line), names);
+  add();
   return "";
 }
 
 int usage_error(const char* command, const std::string& what) {
-  std::fprintf(stderr, "chxtool %s: %s (see chxtool %s --help)\n", command, what.c_str(), command);
-  return boardvue::chxtool::exit_usage;
+  return say(
+      stderr,
+      std::string("chxtool ") + command + ": " + what + " (see chxtool " + command + " --help)\n",
+      boardvue::chxtool::exit_usage);
 }
 
-bool read_count(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 6 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
+// import names games up to 9,999,999; no step or half-move count needs more.
+constexpr int most_counted = 9'999'999;
+
+struct Number {
+  const char* option;
+  int Arguments::*value;
+  int least, most;
+  const char* range;  // as the message says it
+};
+
+const Number numbers[] = {
+    // A GIF's delay is 16 bits of 10 ms, and a browser shows one under 20 ms for 100 ms.
+    {"--delay", &Arguments::delay, 20, 655'350, "20 to 655,350 ms"},
+    {"--scale", &Arguments::scale, 1, 3, "1, 2 or 3"},
+    {"--from", &Arguments::from, 0, most_counted, "0 to 9,999,999"},
+    {"--to", &Arguments::to, 0, most_counted, "0 to 9,999,999"},
+    {"--game", &Arguments::game, 1, most_counted, "1 to 9,999,999"},
+    {"--ply", &Arguments::ply, 0, most_counted, "0 to 9,999,999"},
+};
+
+// The number option `w` of command `c`, or none.
+const Number* number_option(const Command& c, const std::string& w) {
+  const bool animate = c.run == boardvue::chxtool::run_animate;
+  const bool html = c.run == boardvue::chxtool::run_html;
+  const bool taken = w == "--delay" || w == "--from" || w == "--to" ? animate
+                     : w == "--scale" || w == "--game"              ? animate || html
+                                                                    : w == "--ply" && c.takes_ply;
+  for (const Number& n : numbers) {
+    if (taken && w == n.option) return &n;
   }
-  value = std::stoi(text);
-  return true;
+  return nullptr;
 }
 
-// The numbers animate and html take.
-bool number_option(const Command& c, const std::string& w) {
-  if (c.run == boardvue::chxtool::run_html) return w == "--scale" || w == "--game";
-  if (c.run != boardvue::chxtool::run_animate) return false;
-  return w == "--delay" || w == "--scale" || w == "--from" || w == "--to" || w == "--game";
-}
-
-int& number_value(Arguments& args, const std::string& w) {
-  if (w == "--delay") return args.delay;
-  if (w == "--scale") return args.scale;
-  if (w == "--from") return args.from;
-  if (w == "--to") return args.to;
-  return args.game;
+// Digits only, within the option's range: "", or what is wrong. Time and memory stay small
+// however long the text.
+std::string read_number(const Number& n, const std::string& text, Arguments& args) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::string(n.option) + " needs a number";
+  }
+  long long value = 0;
+  for (const char digit : text) {
+    value = value * 10 + (digit - '0');
+    if (value > n.most) break;
+  }
+  if (value < n.least || value > n.most) return std::string(n.option) + " is " + n.range;
+  args.*n.value = static_cast<int>(value);
+  return "";
 }
 
 int run(const Command& c, const std::vector<std::string>& words) {
   Arguments args;
+  // The names in their order, each list standing for its own: read once -0 is known.
+  struct Given {
+    bool list;
+    std::string name;
+  };
+  std::vector<Given> given;
+  bool nul = false;
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     const bool has_value = i + 1 < words.size();
     if (w == "-" && options && c.takes_list) {
-      if (const std::string why = read_names("-", args.files); !why.empty()) {
-        std::fprintf(stderr, "chxtool %s: cannot read the list on standard input: %s\n", c.name,
-                     why.c_str());
-        return finish(boardvue::chxtool::exit_failed);
-      }
+      given.push_back({true, w});
     } else if (!options || w == "-" || w.empty() || w[0] != '-') {
-      args.files.push_back(w);
+      given.push_back({false, w});
     } else if (w == "--") {
       options = false;
     } else if (w == "--help" || w == "-h") {
-      std::fputs(c.help, stdout);
-      return boardvue::chxtool::exit_ok;
+      return say(stdout, c.help, boardvue::chxtool::exit_ok);
     } else if (w == "-o" && c.takes_out) {
       if (!has_value) return usage_error(c.name, "-o needs a value");
       args.out = words[++i];
@@ -400,24 +465,28 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.stem = words[++i];
     } else if (w == "--from" && c.takes_list) {
       if (!has_value) return usage_error(c.name, "--from needs a list of names");
-      const std::string& list = words[++i];
-      if (const std::string why = read_names(list, args.files); !why.empty()) {
-        std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
-                     why.c_str());
-        return boardvue::chxtool::exit_failed;
-      }
+      given.push_back({true, words[++i]});
+    } else if ((w == "-0" || w == "--null") && c.takes_list) {
+      nul = true;
     } else if (w == "--json" && c.run == boardvue::chxtool::run_list) {
       args.json = true;
-    } else if (number_option(c, w)) {
-      if (!has_value || !read_count(words[++i], number_value(args, w))) {
-        return usage_error(c.name, w + " needs a number");
-      }
-    } else if (w == "--ply" && c.takes_ply) {
-      if (!has_value || !read_count(words[++i], args.ply)) {
-        return usage_error(c.name, "--ply needs a number of half-moves");
+    } else if (const Number* n = number_option(c, w)) {
+      if (!has_value) return usage_error(c.name, w + " needs a number");
+      if (const std::string wrong = read_number(*n, words[++i], args); !wrong.empty()) {
+        return usage_error(c.name, wrong);
       }
     } else {
       return usage_error(c.name, "unknown option " + w);
+    }
+  }
+  for (Given& g : given) {
+    if (!g.list) {
+      args.files.push_back(std::move(g.name));
+    } else if (const std::string why = read_names(g.name, nul, args.files); !why.empty()) {
+      const std::string list = g.name == "-" ? "on standard input" : g.name;
+      std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
+                   why.c_str());
+      return finish(boardvue::chxtool::exit_failed);
     }
   }
   return finish(c.run(args));
@@ -427,29 +496,23 @@ int run(const Command& c, const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.empty()) {
-    std::fputs(overview, stderr);
-    return boardvue::chxtool::exit_usage;
-  }
+  if (words.empty()) return say(stderr, overview, boardvue::chxtool::exit_usage);
   const std::string& first = words.front();
   if (first == "--help" || first == "-h" || first == "help") {
     const std::string topic = words.size() > 1 ? words[1] : "";
     for (const Command& c : commands) {
-      if (topic == c.name) {
-        std::fputs(c.help, stdout);
-        return boardvue::chxtool::exit_ok;
-      }
+      if (topic == c.name) return say(stdout, c.help, boardvue::chxtool::exit_ok);
     }
-    std::fputs(overview, stdout);
-    return topic.empty() ? boardvue::chxtool::exit_ok : boardvue::chxtool::exit_usage;
+    return say(stdout, overview,
+               topic.empty() ? boardvue::chxtool::exit_ok : boardvue::chxtool::exit_usage);
   }
   if (first == "--version") {
-    std::printf("chxtool %s\n", BOARDVUE_VERSION);
-    return boardvue::chxtool::exit_ok;
+    return say(stdout, std::string("chxtool ") + BOARDVUE_VERSION + "\n",
+               boardvue::chxtool::exit_ok);
   }
   for (const Command& c : commands) {
     if (first == c.name) return run(c, std::vector<std::string>(words.begin() + 1, words.end()));
   }
-  std::fprintf(stderr, "chxtool: unknown command %s (see chxtool --help)\n", first.c_str());
-  return boardvue::chxtool::exit_usage;
+  return say(stderr, "chxtool: unknown command " + first + " (see chxtool --help)\n",
+             boardvue::chxtool::exit_usage);
 }
