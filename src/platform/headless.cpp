@@ -23,11 +23,14 @@ void lose_output(int error) {
   exit_program(1);
 }
 
-// What is still buffered when the program ends is written then; exit would drop its failure.
+// What is still buffered when the program ends is written then, and exit would hide a failure
+// of that write; so would a flush before it, which leaves the error mark on the stream.
 void flush_at_exit() {
-  if (output_lost || std::fflush(stdout) == 0) return;
+  if (output_lost) return;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
   output_lost = true;
-  std::fprintf(stderr, "boardvue: cannot write to standard output: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "boardvue: cannot write to standard output: %s\n",
+               errno != 0 ? std::strerror(errno) : "a write failed");
   std::_Exit(1);
 }
 
