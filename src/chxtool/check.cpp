@@ -3,6 +3,7 @@
 
 #include "chess/legality.h"
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/replay.h"
 #include "chxtool/stages.h"
 #include "display/gfx.h"
@@ -71,8 +72,9 @@ void warn_illegal_moves(const std::string& name, Replay& r) {
     }
     const chess::Move made = m.move();
     need_file_lines(r, name);
-    std::cout << name << ":" << m.file_line << ": warning: " << (m.side == 'W' ? "White" : "Black")
-              << "'s " << long_form(m) << " is not legal: " << chess::why_illegal(p, made) << "\n";
+    out_line(name + ":" + std::to_string(m.file_line) +
+             ": warning: " + (m.side == 'W' ? "White" : "Black") + "'s " + long_form(m) +
+             " is not legal: " + chess::why_illegal(p, made));
     if (made.is_castle()) {
       p.lose_castling_rights(chess::Sq(4, mover == Colour::white ? 0 : 7));
     } else {
@@ -102,11 +104,11 @@ struct Checked {
 // with a move to warn of is replayed again with the boards, by the stage that replays.
 bool report(const std::string& name, Replay& r, Stages<Checked>& stages) {
   if (r.status == Replay::Status::missing) {
-    std::cout << name << ": error: cannot read the file\n";
+    out_line(name + ": error: cannot read the file");
     return false;
   }
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
-    std::cout << name << ": warning: " << lost << "\n";
+    out_line(name + ": warning: " + lost);
   }
   if (!replays_legally(r)) {
     ReplayOptions options;
@@ -117,12 +119,12 @@ bool report(const std::string& name, Replay& r, Stages<Checked>& stages) {
     warn_illegal_moves(name, with_boards);
   }
   if (r.status == Replay::Status::ok) {
-    std::cout << name << ": ok, " << r.half_moves() << " half-moves\n";
+    out_line(name + ": ok, " + std::to_string(r.half_moves()) + " half-moves");
     return true;
   }
   need_file_lines(r, name);
-  std::cout << name << ":" << r.error_line << ": error " << r.error_code << ": "
-            << error_meaning(r.error_code) << "\n";
+  out_line(name + ":" + std::to_string(r.error_line) + ": error " + std::to_string(r.error_code) +
+           ": " + error_meaning(r.error_code));
   return false;
 }
 

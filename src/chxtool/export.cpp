@@ -13,6 +13,7 @@
 #include "chess/movegen.h"
 #include "chess/san.h"
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
 #include "chxtool/stages.h"
@@ -393,7 +394,7 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
                   std::optional<OutputFolder>& folder) {
   if (report_load_failure(file, r)) return false;
   if (const std::string lost = lost_lines_warning(r); !lost.empty()) {
-    std::cerr << file << ": warning: " << lost << "\n";
+    err_line(file + ": warning: " + lost);
   }
   std::string problem;
   bool cut = false;
@@ -402,7 +403,7 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
     problem += (problem.empty() ? " " : "; ") +
                std::string("it carries more than 2 MiB in >; lines, and the rest is left out");
   }
-  if (!problem.empty()) std::cerr << file << ":" << problem << "\n";
+  if (!problem.empty()) err_line(file + ":" + problem);
   if (pgn.empty()) return false;
   if (args.out.empty()) {
     std::cout << pgn << (last ? "" : "\n");
@@ -412,15 +413,15 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
   const std::string path = folder->path_for(name);
   const std::string earlier = folder->written_by(name);
   if (!earlier.empty()) {
-    std::cerr << earlier << " and " << file << " would both be written to " << path << "\n";
+    err_line(earlier + " and " + file + " would both be written to " + path);
     return false;
   }
   if (!args.force && folder->exists(name)) {
-    std::cerr << path << " exists (--force replaces it)\n";
+    err_line(path + " exists (--force replaces it)");
     return false;
   }
   if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
-    std::cerr << "cannot write " << path << ": " << why << "\n";
+    err_line("cannot write " + path + ": " + why);
     return false;
   }
   folder->wrote(name, file);
@@ -449,7 +450,7 @@ int run_export(const Arguments& args) {
   if (!args.out.empty()) {
     folder.emplace(args.out);
     if (!folder->error().empty()) {
-      std::cerr << "chxtool export: cannot write to " << folder->error() << "\n";
+      err_line("chxtool export: cannot write to " + folder->error());
       return exit_failed;
     }
   }

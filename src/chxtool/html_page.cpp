@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chxtool/escape.h"
 #include "chxtool/frames.h"
-#include "chxtool/list.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "position/decoder.h"

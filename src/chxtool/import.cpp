@@ -23,6 +23,7 @@
 #include "chess/movegen.h"
 #include "chess/san.h"
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "pgn/carried.h"
@@ -229,9 +230,8 @@ Place place_game(const std::string& stem, int number, int count, const ComposedG
 Imported import_game(const std::string& source, const PgnGame& game, int count,
                      const Arguments& args, OutputFolder& folder) {
   const auto report = [&](const std::string& what) {
-    // In one piece: standard error writes at once what it is given, and an archive may
-    // refuse a million games.
-    std::cerr << source + ": " + game_name(game) + ": " + what + "\n";
+    // In one piece: an archive may refuse a million games.
+    err_line(source + ": " + game_name(game) + ": " + what);
     return Imported::refused;
   };
   const std::string stem = names_stem(source, args);
@@ -248,7 +248,7 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
     }
     const std::string path = folder.path_for(place.name);
     if (place.there && !args.force) {
-      std::cout << path << ": already there\n";
+      out_line(path + ": already there");
       return Imported::already_there;
     }
     // The file is replayed before it takes the place of anything: what does not replay as
@@ -269,7 +269,7 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
       return report("cannot write " + path + ": " + std::strerror(file.error()));
     }
     folder.wrote(place.name, source);
-    std::cout << path << ": " << composed.half_moves << " half-moves\n";
+    out_line(path + ": " + std::to_string(composed.half_moves) + " half-moves");
     if (composed.partial) return report(composed.problem + "; written in part to " + path);
     return Imported::written;
   }
@@ -278,12 +278,12 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
 namespace {
 
 int usage_error(const std::string& what) {
-  std::cerr << "chxtool import: " << what << " (see chxtool import --help)\n";
+  err_line("chxtool import: " + what + " (see chxtool import --help)");
   return exit_usage;
 }
 
 int unreadable(const std::string& source, const std::string& why) {
-  std::cerr << "chxtool import: cannot read " << source << ": " << why << "\n";
+  err_line("chxtool import: cannot read " + source + ": " + why);
   return exit_failed;
 }
 
@@ -291,7 +291,7 @@ int unreadable(const std::string& source, const std::string& why) {
 int import_games(const std::string& source, Input& input, int count, const Arguments& args) {
   OutputFolder folder(args.out);
   if (!folder.error().empty()) {
-    std::cerr << "chxtool import: cannot write to " << folder.error() << "\n";
+    err_line("chxtool import: cannot write to " + folder.error());
     return exit_failed;
   }
   if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
@@ -332,7 +332,7 @@ int run_import(const Arguments& args) {
   const int count = count_games(input, why);
   if (!why.empty()) return unreadable(source, why);
   if (count == 0) {
-    std::cerr << source << ": no game in it\n";
+    err_line(source + ": no game in it");
     return exit_failed;
   }
   return import_games(source, input, count, args);

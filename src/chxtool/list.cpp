@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/list.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
@@ -47,9 +48,11 @@ std::string json_line(const Row& row) {
   return out + "}\n";
 }
 
-std::vector<std::string> cells_of(const Row& row) {
-  return {name_of(row), row.title, std::to_string(row.half_moves), row.setup ? "yes" : "no",
-          status_of(row)};
+// Each cell escaped as its form needs: a table is read on a terminal.
+std::vector<std::string> cells_of(const Row& row, Form form) {
+  const auto cell = form == Form::table ? terminal_text : tab_field;
+  return {cell(name_of(row)), cell(row.title), std::to_string(row.half_moves),
+          row.setup ? "yes" : "no", cell(status_of(row))};
 }
 
 // Rows go out as they come, but a table is aligned: it is held a block at a time, and its
@@ -65,11 +68,11 @@ class Printer {
     if (form_ == Form::json) {
       std::cout << json_line(row);
     } else if (form_ == Form::tabs) {
-      const auto cells = cells_of(row);
+      const auto cells = cells_of(row, form_);
       std::cout << cells[0] << '\t' << cells[1] << '\t' << cells[2] << '\t' << cells[3] << '\t'
                 << cells[4] << '\n';
     } else {
-      held_.push_back(cells_of(row));
+      held_.push_back(cells_of(row, form_));
       if (held_.size() == block) flush();
     }
   }
@@ -148,7 +151,7 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
   std::string why;
   const auto source = pgn::open_pgn_input(path, why);
   if (!source) {
-    std::cerr << "chxtool list: cannot read " << path << ": " << why << "\n";
+    err_line("chxtool list: cannot read " + path + ": " + why);
     return false;
   }
   pgn::PgnReader reader(*source);
@@ -169,7 +172,7 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
   }
   why = stopped(reader, read);
   if (!why.empty()) {
-    std::cerr << "chxtool list: cannot read " << path << ": " << why << "\n";
+    err_line("chxtool list: cannot read " + path + ": " + why);
     return false;
   }
   return all_ok;
@@ -200,25 +203,6 @@ std::string status_of(const ListRow& row) {
   if (row.ok) return "ok";
   if (!row.reason.empty()) return row.reason;
   return "error " + std::to_string(row.code) + " at line " + std::to_string(row.line);
-}
-
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 ListRow game_file_row(const std::string& name, std::string* read) {
@@ -253,8 +237,8 @@ bool folder_files(const char* command, const std::string& dir, std::vector<std::
     if (has_extension(path, ".chx") && !it->is_directory(error)) found.push_back(path);
   }
   if (error) {
-    std::cerr << "chxtool " << command << ": cannot read the folder " << dir << ": "
-              << error.message() << "\n";
+    err_line(std::string("chxtool ") + command + ": cannot read the folder " + dir + ": " +
+             error.message());
     return false;
   }
   std::sort(found.begin(), found.end());

@@ -23,7 +23,6 @@ struct ListRow {
 ListRow game_file_row(const std::string& name, std::string* read = nullptr);
 // "ok", or where the replay stops, or why the game cannot be had.
 std::string status_of(const ListRow& row);
-std::string json_string(const std::string& text);
 // Adds the .chx files of a folder to `names`, in name order; false, after saying why on
 // standard error after "chxtool COMMAND: ", when the folder cannot be read.
 bool folder_files(const char* command, const std::string& dir, std::vector<std::string>& names);

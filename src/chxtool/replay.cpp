@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "chess/movegen.h"
+#include "chxtool/escape.h"
 #include "control/game_state.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
@@ -313,12 +314,12 @@ std::string long_form(const DecodedMove& m) {
 
 bool report_load_failure(const std::string& name, const Replay& r) {
   if (r.status == Replay::Status::missing) {
-    std::cerr << name << ": cannot read the file\n";
+    err_line(name + ": cannot read the file");
     return true;
   }
   if (r.status == Replay::Status::load_error) {
-    std::cerr << name << ":" << r.error_line << ": error " << r.error_code << ": "
-              << error_meaning(r.error_code) << "\n";
+    err_line(name + ":" + std::to_string(r.error_line) + ": error " + std::to_string(r.error_code) +
+             ": " + error_meaning(r.error_code));
     return true;
   }
   return false;

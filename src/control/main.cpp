@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "control/program.h"
 
@@ -40,17 +42,23 @@ constexpr char usage[] =
     "                     images, as the terminal answers it can show them, else\n"
     "                     glyphs)\n";
 
+// The help or the version, said to standard output: 0, or 1 when it could not be written
+// whole (a full disk, say), with a message on standard error.
+int say(const char* what, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "boardvue: cannot write the %s to standard output: %s\n", what,
+               std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // No game file can sensibly be named this, so these two are taken as options.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return say("help", usage);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("boardvue %s\n", BOARDVUE_VERSION);
-    return 0;
+    return say("version", std::string("boardvue ") + BOARDVUE_VERSION + "\n");
   }
   boardvue::run_program(argc, argv);
 }

@@ -5,15 +5,41 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/console.h"
 #include "platform/snapshot.h"
 
 namespace boardvue::platform {
+namespace {
+
+bool output_lost = false;
+
+// The transcript is what a headless run is for: a run that cannot write it ends, once said.
+void lose_output(int error) {
+  if (output_lost) return;
+  output_lost = true;
+  std::fprintf(stderr, "boardvue: cannot write to standard output: %s\n", std::strerror(error));
+  exit_program(1);
+}
+
+// What is still buffered when the program ends is written then, and exit would hide a failure
+// of that write; so would a flush before it, which leaves the error mark on the stream.
+void flush_at_exit() {
+  if (output_lost) return;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
+  output_lost = true;
+  std::fprintf(stderr, "boardvue: cannot write to standard output: %s\n",
+               errno != 0 ? std::strerror(errno) : "a write failed");
+  std::_Exit(1);
+}
+
+}  // namespace
 
 std::optional<unsigned char> ByteInput::next() {
   if (position_ < buffer_.size()) return static_cast<unsigned char>(buffer_[position_++]);
   if (fd_ < 0 || ended_) return std::nullopt;
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) lose_output(errno);
   char chunk[4096];
   ssize_t got;
   do {
@@ -31,7 +57,11 @@ std::optional<unsigned char> ByteInput::next() {
 HeadlessDisplay::HeadlessDisplay(ByteInput input, Options options, Output output)
     : input_(std::move(input)), options_(std::move(options)), output_(std::move(output)) {
   if (!output_) {
-    output_ = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
+    output_ = [](std::string_view text) {
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) lose_output(errno);
+    };
+    static const bool checked_at_exit = std::atexit(flush_at_exit) == 0;
+    (void)checked_at_exit;
   }
 }
 

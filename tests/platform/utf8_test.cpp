@@ -22,6 +22,7 @@ TEST(PrintableUtf8, KeepsWellFormedTextAndReplacesControlsAndBrokenBytes) {
       {"\xc0\xaf", bad + bad},                      // an overlong '/'
       {"\xed\xa0\x80", bad + bad + bad},            // a surrogate
       {"\xf4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+      {"\xfc\x80\x80\x80", bad + bad + bad + bad},  // a lead of six bytes, cut to four
       {"cut \xe2\x80", "cut " + bad + bad},         // a sequence cut short at the end
       {"\xe2\x80x", bad + bad + "x"},               // and in the middle
       {std::string("nul\0!", 5), "nul" + bad + "!"},
