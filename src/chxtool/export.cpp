@@ -419,8 +419,8 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
     std::cerr << path << " exists (--force replaces it)\n";
     return false;
   }
-  if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
-    std::cerr << "cannot write " << path << ": " << why << "\n";
+  if (const std::string why = write_whole_file(path, pgn, args.force); !why.empty()) {
+    std::cerr << why << "\n";
     return false;
   }
   folder->wrote(name, file);
