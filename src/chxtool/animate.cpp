@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -449,8 +448,7 @@ int run_animate(const Arguments& args) {
   if (args.to >= 0 && args.to < args.from) return usage("--to comes before --from");
   const std::string& name = args.files.front();
   if (args.game > 0 && !is_pgn(name)) return usage("--game is for a PGN file");
-  std::error_code error;
-  if (!args.force && std::filesystem::exists(args.out, error)) {
+  if (!args.force && output_taken(args.out)) {
     std::cerr << "chxtool animate: " << args.out << " exists (--force replaces it)\n";
     return exit_failed;
   }
@@ -479,11 +477,12 @@ int run_animate(const Arguments& args) {
     std::cerr << "chxtool animate: cannot encode " << args.out << "\n";
     return exit_failed;
   }
-  if (const std::string why = write_whole_file(args.out, bytes); !why.empty()) {
-    std::cerr << "chxtool animate: cannot write " << args.out << ": " << why << "\n";
+  if (const std::string why = write_output(args.out, bytes, args.force); !why.empty()) {
+    std::cerr << "chxtool animate: " << why << "\n";
     return exit_failed;
   }
-  std::cout << args.out << ": " << kept + 1 << " frames, " << bytes.size() << " bytes\n";
+  (output_is_stdout(args.out) ? std::cerr : std::cout)
+      << args.out << ": " << kept + 1 << " frames, " << bytes.size() << " bytes\n";
   return steps.stopped() ? exit_failed : exit_ok;
 }
 

@@ -28,8 +28,19 @@ struct Arguments {
   int game = 0;          // animate, html: --game, in a PGN file; 0: the first
 };
 
-// Writes `text` to `path` whole or not at all; an empty string, or why it could not.
-std::string write_whole_file(const std::string& path, const std::string& text);
+// Writes `text` to a file in an output folder whole or not at all: a new file, or with
+// `force` one replacing what is there. An empty string, or what went wrong for a message
+// ("PATH exists (--force replaces it)", and then `taken` is set; "cannot write PATH: REASON").
+std::string write_whole_file(const std::string& path, const std::string& text, bool force,
+                             bool* taken = nullptr);
+// The same for the file named by -o, which may also be something written into and never
+// replaced: "-" (standard output), a character device, a FIFO or a socket, or a symlink to
+// one (/dev/null, /dev/stdout).
+std::string write_output(const std::string& path, const std::string& text, bool force);
+// Whether write_output would refuse `path` without --force: a file or folder is there.
+bool output_taken(const std::string& path);
+// Whether what is written to `path` goes to standard output, where no report may go.
+bool output_is_stdout(const std::string& path);
 
 // How far a run over many games has come: on a terminal, a line on standard error that
 // follows it once it is long; at the end, one line of totals there (standard output may hold

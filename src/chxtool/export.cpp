@@ -420,8 +420,8 @@ bool write_export(const std::string& file, const Replay& r, bool last, const Arg
     err_line(path + " exists (--force replaces it)");
     return false;
   }
-  if (const std::string why = write_whole_file(path, pgn); !why.empty()) {
-    err_line("cannot write " + path + ": " + why);
+  if (const std::string why = write_whole_file(path, pgn, args.force); !why.empty()) {
+    err_line(why);
     return false;
   }
   folder->wrote(name, file);

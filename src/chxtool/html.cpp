@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -58,8 +59,7 @@ std::string page_title(const std::string& name, const std::string& game_title) {
 
 int one_page(const Arguments& args) {
   const std::string& name = args.files.front();
-  std::error_code error;
-  if (!args.force && fs::exists(args.out, error)) {
+  if (!args.force && output_taken(args.out)) {
     std::cerr << "chxtool html: " << args.out << " exists (--force replaces it)\n";
     return exit_failed;
   }
@@ -68,11 +68,12 @@ int one_page(const Arguments& args) {
   bool stopped = false;
   const std::string page = make_page(name, args.game, page_title(name, title), args.scale, stopped);
   if (page.empty()) return exit_failed;
-  if (const std::string why = write_whole_file(args.out, page); !why.empty()) {
-    std::cerr << "chxtool html: cannot write " << args.out << ": " << why << "\n";
+  if (const std::string why = write_output(args.out, page, args.force); !why.empty()) {
+    std::cerr << "chxtool html: " << why << "\n";
     return exit_failed;
   }
-  std::cout << args.out << ": " << page.size() << " bytes\n";
+  (output_is_stdout(args.out) ? std::cerr : std::cout)
+      << args.out << ": " << page.size() << " bytes\n";
   return stopped ? exit_failed : exit_ok;
 }
 
@@ -141,9 +142,10 @@ std::string site_page(const Arguments& args, OutputFolder& site, const std::stri
   bool stopped = false;
   const std::string page = make_page(file, 0, page_title(file, row.title), args.scale, stopped);
   if (page.empty()) return "";
-  if (const std::string why = write_whole_file(path, page); !why.empty()) {
-    std::cerr << "chxtool html: cannot write " << path << ": " << why << "\n";
-    return "";
+  bool taken = false;
+  if (const std::string why = write_whole_file(path, page, args.force, &taken); !why.empty()) {
+    std::cerr << "chxtool html: " << why << "\n";
+    return taken ? name : "";  // a page made there since the folder was read is linked too
   }
   site.wrote(name, file);
   good = !stopped;
@@ -168,7 +170,9 @@ int site(const Arguments& args) {
   const std::string index_path = site.path_for(index_name);
   const std::string head = index_head(
       fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string());
-  bool written = index.open(index_path) && index.write(head.data(), head.size());
+  using Target = platform::ReplacingFile::Target;
+  bool written = index.open(index_path, args.force ? Target::replace : Target::keep) &&
+                 index.write(head.data(), head.size());
   Tally tally("game", "written", "refused or stopped");
   for (const std::string& file : files) {
     const ListRow row = row_of(file);
@@ -181,6 +185,10 @@ int site(const Arguments& args) {
   const std::string tail = "</table>\n</body>\n</html>\n";
   written = written && index.write(tail.data(), tail.size()) && index.commit();
   tally.finish();
+  if (!written && index.error() == EEXIST) {
+    std::cerr << "chxtool html: " << index_path << " exists (--force replaces it)\n";
+    return exit_failed;
+  }
   if (!written) {
     std::cerr << "chxtool html: cannot write " << index_path << ": " << std::strerror(index.error())
               << "\n";

@@ -43,7 +43,8 @@ using chess::Position;
 namespace {
 
 // Replays the file as written and compares what the decoder records with what it should;
-// the text written is replayed, not read back, and no board is kept.
+// the text written is replayed, not read back (the file has no name yet), and no board is
+// kept.
 std::string replay_differs(const std::string& path, const ComposedGame& game) {
   ReplayOptions options;
   options.file_lines = FileLines::later;
@@ -51,6 +52,7 @@ std::string replay_differs(const std::string& path, const ComposedGame& game) {
   options.text = &game.text;
   Replay r = replay_game_file(path, options);
   if (r.status != Replay::Status::ok) {
+    r.text = game.text;
     add_file_lines(r, path);
     return "the replay stops at line " + std::to_string(r.error_line) + " with error " +
            std::to_string(r.error_code) + " (" + error_meaning(r.error_code) + ")";
@@ -255,11 +257,11 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
     // meant is never written.
     platform::ReplacingFile file;
     using Target = platform::ReplacingFile::Target;
-    if (!file.open(path, place.there ? Target::unknown : Target::absent) ||
+    if (!file.open(path, place.there ? Target::replace : Target::keep) ||
         !file.write(composed.text.data(), composed.text.size())) {
       return report("cannot write " + path + ": " + std::strerror(file.error()));
     }
-    const std::string differs = replay_differs(file.temporary(), composed);
+    const std::string differs = replay_differs(path, composed);
     if (!differs.empty()) return report("not written: " + differs);
     if (!file.commit()) {
       if (!place.there && file.error() == EEXIST) {

@@ -44,7 +44,7 @@ constexpr char overview[] =
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
     "    chxtool check FILES.chx... [--from LIST] [-0]\n"
-    "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"
     "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
     "                    [--delay MS] [--scale 1|2|3] [--force]\n"
@@ -203,7 +203,7 @@ constexpr char render_help[] =
     "    chxtool render - draw the replay screen of a game as a PNG\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool render FILE.chx [--ply N] -o OUT.png\n"
+    "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays FILE.chx for N half-moves (default: all of them) and writes the replay\n"
@@ -212,7 +212,9 @@ constexpr char render_help[] =
     "\n"
     "OPTIONS\n"
     "    --ply N    the number of half-moves to play; 0 shows the start\n"
-    "    -o OUT     the PNG file to write\n"
+    "    -o OUT     the PNG file to write (- for standard output); one that exists is\n"
+    "               kept unless --force\n"
+    "    --force    replace OUT\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when the screen was written after N half-moves, 1 when the game fails or\n"
@@ -327,7 +329,7 @@ const Command commands[] = {
     {"import", import_help, true, true, false, false, true, boardvue::chxtool::run_import},
     {"export", export_help, true, true, false, true, false, boardvue::chxtool::run_export},
     {"check", check_help, false, false, false, true, false, boardvue::chxtool::run_check},
-    {"render", render_help, true, false, true, false, false, boardvue::chxtool::run_render},
+    {"render", render_help, true, true, true, false, false, boardvue::chxtool::run_render},
     {"list", list_help, false, false, false, false, false, boardvue::chxtool::run_list},
     {"animate", animate_help, true, true, false, false, false, boardvue::chxtool::run_animate},
     {"html", html_help, true, true, false, false, false, boardvue::chxtool::run_html},

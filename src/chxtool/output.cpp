@@ -1,6 +1,10 @@
 // chxtool's output: files written whole or not at all, the names in an output folder, and a
 // run's progress and totals.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "chxtool/commands.h"
@@ -17,10 +22,138 @@
 
 namespace boardvue::chxtool {
 
-std::string write_whole_file(const std::string& path, const std::string& text) {
+namespace {
+
+std::string failure(const std::string& path, int error) {
+  if (error == EEXIST) return path + " exists (--force replaces it)";
+  return "cannot write " + path + ": " + std::strerror(error);
+}
+
+// The descriptor of ours a name stands for, whether or not it is open; -1 for other names.
+int named_descriptor(const std::string& path) {
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::size_t digits = path.size() - prefix.size();
+    if (path.size() <= prefix.size() || digits > 6 || path.compare(0, prefix.size(), prefix) != 0 ||
+        path.find_first_not_of("0123456789", prefix.size()) != std::string::npos) {
+      continue;
+    }
+    return std::stoi(path.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// Whether what is at `path` is written into rather than replaced; `info`, when given, gets
+// what it is.
+bool written_into(const std::string& path, struct stat* info = nullptr) {
+  struct stat own;
+  struct stat& found = info ? *info : own;
+  if (named_descriptor(path) >= 0) return true;
+  if (::stat(path.c_str(), &found) != 0) return false;
+  return S_ISCHR(found.st_mode) || S_ISFIFO(found.st_mode) || S_ISSOCK(found.st_mode) ||
+         S_ISBLK(found.st_mode);
+}
+
+// What an output written into is open on: a descriptor (to be closed when `owned`), or why
+// there is none.
+struct Stream {
+  int fd = -1;
+  bool owned = false;
+  std::string why;
+};
+
+Stream fail_stream(int error) {
+  return {-1, false, std::strerror(error)};
+}
+
+Stream connect_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return fail_stream(ENAMETOOLONG);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail_stream(errno);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return fail_stream(why);
+  }
+  return {fd, true, ""};
+}
+
+// Opens an output that written_into() found; an empty Stream without a reason when a file
+// was put there since.
+Stream open_stream(const std::string& path, const struct stat& info) {
+  if (const int fd = named_descriptor(path); fd >= 0) return {fd, false, ""};
+  // A disk is never written over, and a file put in its place is not either.
+  if (S_ISBLK(info.st_mode)) return {-1, false, "it is a block device"};
+  if (S_ISSOCK(info.st_mode)) return connect_socket(path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail_stream(errno);
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+    ::close(fd);
+    return {};
+  }
+  return {fd, true, ""};
+}
+
+bool write_all(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string write_whole_file(const std::string& path, const std::string& text, bool force,
+                             bool* taken) {
+  using Target = platform::ReplacingFile::Target;
   platform::ReplacingFile file;
-  if (file.open(path) && file.write(text.data(), text.size()) && file.commit()) return "";
-  return std::strerror(file.error());
+  if (file.open(path, force ? Target::replace : Target::keep) &&
+      file.write(text.data(), text.size()) && file.commit()) {
+    return "";
+  }
+  if (taken != nullptr) *taken = file.error() == EEXIST;
+  return failure(path, file.error());
+}
+
+std::string write_output(const std::string& path, const std::string& text, bool force) {
+  struct stat info;
+  if (!written_into(path, &info)) return write_whole_file(path, text, force);
+  const Stream stream = open_stream(path, info);
+  const std::string shown = path == "-" ? "standard output" : path;
+  if (!stream.why.empty()) return "cannot write " + shown + ": " + stream.why;
+  if (stream.fd < 0) return write_whole_file(path, text, force);
+  std::cout.flush();  // what was said before stays before
+  std::fflush(stdout);
+  bool written = write_all(stream.fd, text);
+  int why = errno;
+  if (stream.owned && ::close(stream.fd) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  return written ? "" : "cannot write " + shown + ": " + std::strerror(why);
+}
+
+bool output_taken(const std::string& path) {
+  struct stat info;
+  return !written_into(path) && ::lstat(path.c_str(), &info) == 0;
+}
+
+bool output_is_stdout(const std::string& path) {
+  if (named_descriptor(path) >= 0) return named_descriptor(path) == STDOUT_FILENO;
+  struct stat at, out;
+  return written_into(path, &at) && ::fstat(STDOUT_FILENO, &out) == 0 && at.st_dev == out.st_dev &&
+         at.st_ino == out.st_ino;
 }
 
 namespace {

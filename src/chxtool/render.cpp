@@ -14,6 +14,10 @@ int run_render(const Arguments& args) {
     return exit_usage;
   }
   const std::string& name = args.files.front();
+  if (!args.force && output_taken(args.out)) {
+    std::cerr << "chxtool render: " << args.out << " exists (--force replaces it)\n";
+    return exit_failed;
+  }
   const Replay whole = replay_game_file(name);
   if (report_load_failure(name, whole)) return exit_failed;
   // A game that fails is shown at its failure unless a move before it is asked for.
@@ -25,8 +29,13 @@ int run_render(const Arguments& args) {
   }
   const int ply = args.ply < 0 && complete ? last : args.ply;
   const Replay shown = replay_game_file(name, ply);
-  if (!platform::write_png(platform::framebuffer(), args.out)) {
-    std::cerr << "cannot write " << args.out << "\n";
+  const std::string png = platform::png_bytes(platform::framebuffer());
+  if (png.empty()) {
+    std::cerr << "chxtool render: cannot encode " << args.out << "\n";
+    return exit_failed;
+  }
+  if (const std::string why = write_output(args.out, png, args.force); !why.empty()) {
+    std::cerr << "chxtool render: " << why << "\n";
     return exit_failed;
   }
   if (shown.status == Replay::Status::move_error) {

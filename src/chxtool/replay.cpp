@@ -358,7 +358,8 @@ Replay replay_game_file(const std::string& path, const ReplayOptions& options) {
   const std::string_view view = text;
   load_name = path.c_str();
   load_exact_path = 'y';  // a path as given: the program's DOS name rules are not chxtool's
-  if (!text.empty()) load_text = &view;
+  // A text given is the file even when empty: the file may have no name yet.
+  if (options.text != nullptr || !text.empty()) load_text = &view;
   load_game_file();
   load_text = nullptr;
   load_exact_path = 'n';

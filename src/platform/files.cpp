@@ -461,7 +461,7 @@ bool TextWriter::close() {
 
 namespace {
 
-// SIGTERM, SIGINT and SIGHUP wait while a temporary file exists, so that a kill leaves the old
+// SIGTERM, SIGINT and SIGHUP wait while a temporary name exists, so that a kill leaves the old
 // file or the new one, never a stray temporary; they arrive once it is renamed or removed.
 int termination_held = 0;
 sigset_t mask_before;
@@ -493,7 +493,35 @@ int rename_unless_taken(const char* from, const char* to) {
   return ::rename(from, to) == 0 ? 0 : errno;
 }
 
+std::atomic<bool> named_only{false};
+
+// An unnamed file is given a name through its entry in /proc, which linkat follows; without
+// /proc it could get none.
+bool unnamed_files_usable() {
+  static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+  return proc && !named_only;
+}
+
+// Links the unnamed file open on fd at `path`; 0, or an errno value (EEXIST when the name is
+// taken).
+int link_unnamed(int fd, const std::string& path) {
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// The hidden name of a temporary file for `name` in `folder`, its last six characters left to
+// fill; cut, so that a name near the longest a folder takes still has room for it.
+std::string temporary_pattern(const std::string& folder, const std::string& name) {
+  constexpr std::size_t kept_of_name = 200;
+  return folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
+}
+
 }  // namespace
+
+void make_named_temporaries(bool named) {
+  named_only = named;
+}
 
 bool ReplacingFile::fail(int error) {
   error_ = error;
@@ -501,29 +529,44 @@ bool ReplacingFile::fail(int error) {
   return false;
 }
 
-bool ReplacingFile::open(const std::string& target, Target known) {
+bool ReplacingFile::open(const std::string& target, Target target_is) {
   discard();
   error_ = 0;
   target_ = target;
-  known_ = known;
+  target_is_ = target_is;
   const auto slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  // Cut, so that a name near the longest a folder takes still has room for a temporary one.
-  constexpr std::size_t kept_of_name = 200;
-  std::string pattern = folder + ".~" + name.substr(0, kept_of_name) + ".XXXXXX";
-  // A file of that name keeps its mode; a symlink is replaced by a new file, which gets what
-  // the umask leaves of 0666 as it is created.
+  folder_ = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+  // A file replaced keeps its mode; a new one, or one in place of a symlink, gets what the
+  // umask leaves of 0666 as it is created.
   struct stat info;
   const bool replaces_file =
-      known == Target::unknown && ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  hold_termination();
-  holding_ = true;
-  const int fd = create_unique(pattern, replaces_file ? 0600 : 0666);
+      target_is == Target::replace && ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const mode_t mode = replaces_file ? 0600 : 0666;
+  int fd = -1;
+  if (unnamed_files_usable()) {
+    fd = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    // Kernels and file systems without unnamed files say so in one of these ways.
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(errno);
+  }
+  unnamed_ = fd >= 0;
+  if (unnamed_) {
+    fd_ = fd;
+  } else if (!open_named(folder_, name_, mode)) {
+    return false;
+  }
+  if (replaces_file && ::fchmod(fd_, info.st_mode & 07777) != 0) return fail(errno);
+  return true;
+}
+
+// The file under a hidden name of its own until commit(), the termination signals held.
+bool ReplacingFile::open_named(const std::string& folder, const std::string& name, mode_t mode) {
+  std::string pattern = temporary_pattern(folder, name);
+  hold();
+  const int fd = create_unique(pattern, mode);
   if (fd < 0) return fail(errno);
   fd_ = fd;
   temporary_ = pattern;
-  if (replaces_file && ::fchmod(fd_, info.st_mode & 07777) != 0) return fail(errno);
   return true;
 }
 
@@ -535,10 +578,42 @@ bool ReplacingFile::write(const void* data, std::size_t size) {
 
 bool ReplacingFile::commit() {
   if (fd_ < 0) return false;
+  if (!(unnamed_ ? place_unnamed() : place_named())) return false;
+  release();
+  return true;
+}
+
+// A new file is linked at the target, which fails on a name taken; one that replaces another
+// needs a name of its own first, since rename is what replaces a file whole.
+bool ReplacingFile::place_unnamed() {
+  if (target_is_ == Target::keep) {
+    if (const int failed = link_unnamed(fd_, target_)) return fail(failed);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+      const int why = errno;
+      ::unlink(target_.c_str());
+      return fail(why);
+    }
+    return true;
+  }
+  hold();
+  std::string pattern = temporary_pattern(folder_, name_);
+  int failed = EEXIST;
+  for (int attempt = 0; attempt < 100 && failed == EEXIST; ++attempt) {
+    fill_unique(pattern.data() + pattern.size() - 6);
+    failed = link_unnamed(fd_, pattern);
+  }
+  if (failed != 0) return fail(failed);
+  temporary_ = pattern;
+  return place_named();
+}
+
+bool ReplacingFile::place_named() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return fail(errno);
-  if (known_ == Target::absent) {
+  if (target_is_ == Target::keep) {
     if (const int failed = rename_unless_taken(temporary_.c_str(), target_.c_str())) {
       return fail(failed);
     }
@@ -546,7 +621,6 @@ bool ReplacingFile::commit() {
     return fail(errno);
   }
   temporary_.clear();
-  release();
   return true;
 }
 
@@ -556,6 +630,11 @@ void ReplacingFile::discard() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   release();
+}
+
+void ReplacingFile::hold() {
+  if (!holding_) hold_termination();
+  holding_ = true;
 }
 
 void ReplacingFile::release() {

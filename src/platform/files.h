@@ -1,6 +1,8 @@
 // Files the DOS way: relative names matched case-insensitively, '\' as a separator, text mode.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,11 +79,14 @@ class ReadAhead {
   std::unique_ptr<Shared> shared_;
 };
 
-// A file written whole or not at all. What is written goes to a temporary file in the
-// target's folder (".~NAME.XXXXXX": no listing or pattern of ours matches it), with the mode
-// the target has or a new file would get; commit() renames it onto the target. Until then,
-// and after any failure, the target is as it was and the temporary file is gone. A symlink
-// at the target is replaced, never written through.
+// A file written whole or not at all. It is made unnamed in the target's folder (O_TMPFILE),
+// with the mode the target has or a new file would get, and commit() gives it the target's
+// name: until then, and after any failure, the target is as it was, and a run killed at any
+// moment leaves nothing behind. A file that replaces another is linked under a hidden
+// temporary name (".~NAME.XXXXXX": no listing or pattern of ours matches it) and renamed over
+// it; only a kill between the two leaves that name. Where the file system has no unnamed
+// files, the file is made under that name from the start. A symlink at the target is
+// replaced, never written through.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -89,29 +94,35 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile() { discard(); }
 
-  // What the caller knows of the target: `absent` spares a look at it, for a caller that has
-  // read its folder already, and commit() then fails with EEXIST, leaving it be, when a file
-  // was made there since.
-  enum class Target { unknown, absent };
-  // False, with error() saying why, when no temporary file can be made there.
-  bool open(const std::string& target, Target known = Target::unknown);
+  // What commit() does to a file at the target: replace it, or keep it and fail with EEXIST
+  // (whatever it is, and however late it was made).
+  enum class Target { replace, keep };
+  // False, with error() saying why, when no file can be made there.
+  bool open(const std::string& target, Target target_is = Target::replace);
   bool write(const void* data, std::size_t size);
-  // False, with error(), when anything could not be written or the rename failed.
+  // False, with error(), when anything could not be written or the file not put in place.
   bool commit();
   void discard();
-  int error() const { return error_; }                         // an errno value
-  const std::string& temporary() const { return temporary_; }  // the text until commit()
+  int error() const { return error_; }  // an errno value
 
  private:
   bool fail(int error);
+  bool open_named(const std::string& folder, const std::string& name, mode_t mode);
+  bool place_unnamed();
+  bool place_named();
+  void hold();
   void release();
 
-  std::string target_, temporary_;
-  Target known_ = Target::unknown;
+  std::string target_, folder_, name_, temporary_;
+  Target target_is_ = Target::replace;
   int fd_ = -1;
   int error_ = 0;
-  bool holding_ = false;  // termination signals wait until the temporary file is gone
+  bool unnamed_ = false;
+  bool holding_ = false;  // termination signals wait until the temporary name is gone
 };
+
+// For tests: files are made as on a file system without unnamed files.
+void make_named_temporaries(bool named);
 
 // Writes a text file with CR LF line ends, replacing a file of that name (in any case) whole
 // or not at all. Where a file of that name could not be written (a directory, a FIFO or a

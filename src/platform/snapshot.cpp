@@ -58,9 +58,14 @@ bool encode_png(std::string& out, const Framebuffer& screen) {
 
 }  // namespace
 
-bool write_png(const Framebuffer& screen, const std::string& path) {
+std::string png_bytes(const Framebuffer& screen) {
   std::string bytes;
-  return encode_png(bytes, screen) && write_whole(path, bytes);
+  return encode_png(bytes, screen) ? bytes : std::string();
+}
+
+bool write_png(const Framebuffer& screen, const std::string& path) {
+  const std::string bytes = png_bytes(screen);
+  return !bytes.empty() && write_whole(path, bytes);
 }
 
 std::string text_dump(const Framebuffer& screen) {

@@ -7,6 +7,8 @@
 
 namespace boardvue::platform {
 
+// The screen as an indexed PNG; empty when it cannot be encoded.
+std::string png_bytes(const Framebuffer& screen);
 bool write_png(const Framebuffer& screen, const std::string& path);
 // 30 lines of characters, an empty line, 30 lines of colour digits.
 std::string text_dump(const Framebuffer& screen);

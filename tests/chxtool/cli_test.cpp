@@ -438,7 +438,7 @@ TEST(Render, DrawsTheReplayScreenAfterTheHalfMoves) {
       {{}, "shot-0006.png"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"render", "game.chx", "-o", "out.png"};
+    std::vector<std::string> args = {"render", "game.chx", "-o", "out.png", "--force"};
     args.insert(args.end(), c.ply.begin(), c.ply.end());
     const auto r = chxtool(args, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;

@@ -118,37 +118,79 @@ bool replace(const std::filesystem::path& target, const std::string& text) {
   return file.open(target.string()) && file.write(text.data(), text.size()) && file.commit();
 }
 
+// Both ways of making the file: unnamed, and as on a file system without unnamed files.
+class Temporaries {
+ public:
+  explicit Temporaries(bool named) { make_named_temporaries(named); }
+  ~Temporaries() { make_named_temporaries(false); }
+};
+
 TEST(ReplacingFile, ReplacesTheFileWholeOrLeavesItAsItWas) {
-  ScratchDir dir;
-  const auto target = dir.write("game.chx", "old\n");
-  ::chmod(target.c_str(), 0640);
-  {
-    ReplacingFile file;
-    ASSERT_TRUE(file.open(target.string()));
-    ASSERT_TRUE(file.write("half", 4));
-  }  // never committed
-  EXPECT_EQ(dir.read("game.chx"), "old\n");
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    Temporaries made(named);
+    ScratchDir dir;
+    const auto target = dir.write("game.chx", "old\n");
+    ::chmod(target.c_str(), 0640);
+    {
+      ReplacingFile file;
+      ASSERT_TRUE(file.open(target.string()));
+      ASSERT_TRUE(file.write("half", 4));
+    }  // never committed
+    EXPECT_EQ(dir.read("game.chx"), "old\n");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
 
-  ASSERT_TRUE(replace(target, "new\n"));
-  EXPECT_EQ(dir.read("game.chx"), "new\n");
-  EXPECT_EQ(mode_of(target), 0640u);
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
+    ASSERT_TRUE(replace(target, "new\n"));
+    EXPECT_EQ(dir.read("game.chx"), "new\n");
+    EXPECT_EQ(mode_of(target), 0640u);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx"}));
 
-  // A new file gets what the umask leaves of 0666.
-  const mode_t mask = ::umask(027);
-  ASSERT_TRUE(replace(dir.path() / "new.chx", "x"));
-  ::umask(mask);
-  EXPECT_EQ(mode_of(dir.path() / "new.chx"), 0640u);
+    // A new file gets what the umask leaves of 0666.
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(replace(dir.path() / "new.chx", "x"));
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir.path() / "new.chx"), 0640u);
 
-  ReplacingFile nowhere;
-  EXPECT_FALSE(nowhere.open((dir.path() / "no" / "such.chx").string()));
-  EXPECT_EQ(nowhere.error(), ENOENT);
+    ReplacingFile nowhere;
+    EXPECT_FALSE(nowhere.open((dir.path() / "no" / "such.chx").string()));
+    EXPECT_EQ(nowhere.error(), ENOENT);
+  }
 }
 
-// A caller that saw no file at the target learns when one was made there since: it is kept,
-// whatever it is, and the temporary file is gone.
-TEST(ReplacingFile, ATargetThoughtAbsentIsNeverReplaced) {
+// Until commit() the folder holds no name of the file, so that a run killed at any moment,
+// SIGKILL included, leaves none; a file kept or replaced alike. Without unnamed files there
+// is a hidden one.
+TEST(ReplacingFile, NothingIsNamedBeforeCommit) {
+  using Target = ReplacingFile::Target;
+  for (const Target target_is : {Target::keep, Target::replace}) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(target_is == Target::keep ? "keep " : "replace ") +
+                   (named ? "named" : "unnamed"));
+      Temporaries made(named);
+      ScratchDir dir;
+      dir.write("old.chx", "old\n");
+      ReplacingFile file;
+      ASSERT_TRUE(file.open((dir.path() / "game.chx").string(), target_is));
+      ASSERT_TRUE(file.write("mine\n", 5));
+      std::set<std::string> names = names_in(dir.path());
+      if (named) {
+        ASSERT_EQ(names.size(), 2u);
+        const std::string hidden = *names.begin();
+        EXPECT_EQ(hidden.rfind(".~game.chx.", 0), 0u) << hidden;
+        EXPECT_EQ(hidden.size(), std::string(".~game.chx.XXXXXX").size()) << hidden;
+        names.erase(hidden);
+      }
+      EXPECT_EQ(names, (std::set<std::string>{"old.chx"}));
+      ASSERT_TRUE(file.commit());
+      EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"game.chx", "old.chx"}));
+      EXPECT_EQ(dir.read("game.chx"), "mine\n");
+    }
+  }
+}
+
+// A file to be kept there, made at the target while the new one is written, stays, whatever
+// it is, and nothing of the new one is left.
+TEST(ReplacingFile, AFileMadeThereMeanwhileIsKept) {
   ScratchDir outside;
   const auto kept = outside.write("kept.txt", "keep\n");
   const struct {
@@ -157,28 +199,36 @@ TEST(ReplacingFile, ATargetThoughtAbsentIsNeverReplaced) {
   } cases[] = {
       {"file.chx", [](const auto& at) { std::ofstream(at) << "theirs\n"; }},
       {"link.chx", [&](const auto& at) { std::filesystem::create_symlink(kept, at); }},
+      {"dangling.chx", [](const auto& at) { std::filesystem::create_symlink("nowhere", at); }},
       {"folder.chx", [](const auto& at) { std::filesystem::create_directory(at); }},
+      {"pipe.chx", [](const auto& at) { ::mkfifo(at.c_str(), 0644); }},
   };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    const auto target = dir.path() / c.name;
-    ReplacingFile file;
-    ASSERT_TRUE(file.open(target.string(), ReplacingFile::Target::absent));
-    ASSERT_TRUE(file.write("mine\n", 5));
-    c.make(target);
-    EXPECT_FALSE(file.commit()) << c.name;
-    EXPECT_EQ(file.error(), EEXIST) << c.name;
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{c.name}));
-  }
-  EXPECT_EQ(outside.read("kept.txt"), "keep\n");
+  for (const bool named : {false, true}) {
+    Temporaries made(named);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (named ? " named" : " unnamed"));
+      ScratchDir dir;
+      const auto target = dir.path() / c.name;
+      ReplacingFile file;
+      ASSERT_TRUE(file.open(target.string(), ReplacingFile::Target::keep));
+      ASSERT_TRUE(file.write("mine\n", 5));
+      c.make(target);
+      const auto made_type = std::filesystem::symlink_status(target).type();
+      EXPECT_FALSE(file.commit());
+      EXPECT_EQ(file.error(), EEXIST);
+      EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{c.name}));
+      EXPECT_EQ(std::filesystem::symlink_status(target).type(), made_type);
+    }
+    EXPECT_EQ(outside.read("kept.txt"), "keep\n");
 
-  ScratchDir dir;
-  ReplacingFile file;
-  ASSERT_TRUE(file.open((dir.path() / "new.chx").string(), ReplacingFile::Target::absent));
-  ASSERT_TRUE(file.write("mine\n", 5));
-  EXPECT_TRUE(file.commit());
-  EXPECT_EQ(dir.read("new.chx"), "mine\n");
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"new.chx"}));
+    ScratchDir dir;
+    ReplacingFile file;
+    ASSERT_TRUE(file.open((dir.path() / "new.chx").string(), ReplacingFile::Target::keep));
+    ASSERT_TRUE(file.write("mine\n", 5));
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(dir.read("new.chx"), "mine\n");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"new.chx"}));
+  }
 }
 
 // A symlink in an output folder is replaced, never written through: by a replacing file, by
