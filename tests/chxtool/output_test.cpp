@@ -334,6 +334,19 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
   return files;
 }
 
+// What a killed run left in `out`: some files, each as a whole run writes it, and no
+// temporary one.
+template <class Contents>
+void expect_only_whole_files(const fs::path& out, const Contents& whole) {
+  const auto left = contents(out);
+  EXPECT_FALSE(left.empty());
+  for (const auto& [name, text] : left) {
+    EXPECT_NE(name.rfind(".~", 0), 0u) << "a temporary file is left: " << name;
+    const auto same = whole.find(name);
+    EXPECT_TRUE(same != whole.end() && same->second == text) << name << " is not whole";
+  }
+}
+
 // Killed at any moment, import leaves only whole files, each as a whole run writes it, and
 // no temporary one.
 TEST(Outputs, AKilledImportLeavesNoTemporaryFile) {
@@ -349,13 +362,7 @@ TEST(Outputs, AKilledImportLeavesNoTemporaryFile) {
     SCOPED_TRACE(after);
     const fs::path out = dir.path() / ("out" + std::to_string(after));
     kill_after({"import", "games.pgn", "-o", out.string()}, dir.path(), out, after);
-    const auto left = contents(out);
-    EXPECT_FALSE(left.empty());
-    for (const auto& [name, text] : left) {
-      EXPECT_NE(name.rfind(".~", 0), 0u) << "a temporary file is left: " << name;
-      const auto same = whole.find(name);
-      EXPECT_TRUE(same != whole.end() && same->second == text) << name << " is not whole";
-    }
+    expect_only_whole_files(out, whole);
   }
 }
 
@@ -369,13 +376,7 @@ TEST(Outputs, AKilledSiteLeavesNoTemporaryFile) {
     SCOPED_TRACE(after);
     const fs::path out = dir.path() / ("out" + std::to_string(after));
     kill_after({"html", "games", "-o", out.string()}, dir.path(), out, after);
-    const auto left = contents(out);
-    EXPECT_FALSE(left.empty());
-    for (const auto& [name, text] : left) {
-      EXPECT_NE(name.rfind(".~", 0), 0u) << "a temporary file is left: " << name;
-      const auto same = whole.find(name);
-      EXPECT_TRUE(same != whole.end() && same->second == text) << name << " is not whole";
-    }
+    expect_only_whole_files(out, whole);
   }
 }
 
