@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/frames.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
@@ -434,7 +435,7 @@ class GifWriter {
 };
 
 int usage(const std::string& what) {
-  std::cerr << "chxtool animate: " << what << " (see chxtool animate --help)\n";
+  err_line(std::string("chxtool animate: ") + what + " (see chxtool animate --help)");
   return exit_usage;
 }
 
@@ -449,7 +450,7 @@ int run_animate(const Arguments& args) {
   const std::string& name = args.files.front();
   if (args.game > 0 && !is_pgn(name)) return usage("--game is for a PGN file");
   if (!args.force && output_taken(args.out)) {
-    std::cerr << "chxtool animate: " << args.out << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool animate: ") + args.out + " exists (--force replaces it)");
     return exit_failed;
   }
   if (!start_shown_replay("animate", name, args.game)) return exit_failed;
@@ -468,17 +469,18 @@ int run_animate(const Arguments& args) {
     pending = take_frame(args.scale);
   }
   if (!keep(steps.step())) {
-    std::cerr << "chxtool animate: " << name << " has only " << steps.step() << " steps\n";
+    err_line(std::string("chxtool animate: ") + name + " has only " + std::to_string(steps.step()) +
+             " steps");
     return exit_failed;
   }
   gif.add(std::move(pending), 3);
   const std::string bytes = gif.finish();
   if (bytes.empty()) {
-    std::cerr << "chxtool animate: cannot encode " << args.out << "\n";
+    err_line(std::string("chxtool animate: cannot encode ") + args.out);
     return exit_failed;
   }
   if (const std::string why = write_output(args.out, bytes, args.force); !why.empty()) {
-    std::cerr << "chxtool animate: " << why << "\n";
+    err_line(std::string("chxtool animate: ") + why);
     return exit_failed;
   }
   (output_is_stdout(args.out) ? std::cerr : std::cout)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "chxtool/escape.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "pgn/compose.h"
@@ -149,7 +150,7 @@ bool start_shown_replay(const char* command, const std::string& name, int game) 
     std::string why;
     text = pgn_game_text(name, game > 0 ? game : 1, why);
     if (text.empty()) {
-      std::cerr << "chxtool " << command << ": " << name << ": " << why << "\n";
+      err_line(std::string("chxtool ") + command + ": " + name + ": " + why);
       return false;
     }
   }

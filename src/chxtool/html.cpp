@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/frames.h"
 #include "chxtool/html_page.h"
 #include "chxtool/list.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr char index_name[] = "index.html";
 
 int usage(const std::string& what) {
-  std::cerr << "chxtool html: " << what << " (see chxtool html --help)\n";
+  err_line(std::string("chxtool html: ") + what + " (see chxtool html --help)");
   return exit_usage;
 }
 
@@ -45,7 +46,7 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   PageFrames frames;
   std::string why;
   if (!record_page_frames(frames, why)) {
-    std::cerr << "chxtool html: " << name << ": " << why << "\n";
+    err_line(std::string("chxtool html: ") + name + ": " + why);
     return "";
   }
   stopped = frames.stopped;
@@ -60,7 +61,7 @@ std::string page_title(const std::string& name, const std::string& game_title) {
 int one_page(const Arguments& args) {
   const std::string& name = args.files.front();
   if (!args.force && output_taken(args.out)) {
-    std::cerr << "chxtool html: " << args.out << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool html: ") + args.out + " exists (--force replaces it)");
     return exit_failed;
   }
   // A PGN game's title is what import would write; the replay's loader reads it.
@@ -69,7 +70,7 @@ int one_page(const Arguments& args) {
   const std::string page = make_page(name, args.game, page_title(name, title), args.scale, stopped);
   if (page.empty()) return exit_failed;
   if (const std::string why = write_output(args.out, page, args.force); !why.empty()) {
-    std::cerr << "chxtool html: " << why << "\n";
+    err_line(std::string("chxtool html: ") + why);
     return exit_failed;
   }
   (output_is_stdout(args.out) ? std::cerr : std::cout)
@@ -123,20 +124,19 @@ std::string site_page(const Arguments& args, OutputFolder& site, const std::stri
   const std::string name = fs::path(file).stem().string() + ".html";
   const std::string path = site.path_for(name);
   if (strcasecmp(name.c_str(), index_name) == 0) {
-    std::cerr << "chxtool html: " << file << ": its page would be the site's " << index_name
-              << "\n";
+    err_line(std::string("chxtool html: ") + file + ": its page would be the site's " + index_name);
     return "";
   }
   if (const std::string earlier = site.written_by(name); !earlier.empty()) {
-    std::cerr << "chxtool html: " << file << ": " << path << " is the page of " << earlier << "\n";
+    err_line(std::string("chxtool html: ") + file + ": " + path + " is the page of " + earlier);
     return "";
   }
   if (!args.force && site.exists(name)) {
-    std::cerr << "chxtool html: " << path << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool html: ") + path + " exists (--force replaces it)");
     return name;
   }
   if (!row.reason.empty()) {
-    std::cerr << "chxtool html: " << file << ": " << row.reason << "\n";
+    err_line(std::string("chxtool html: ") + file + ": " + row.reason);
     return "";
   }
   bool stopped = false;
@@ -144,7 +144,7 @@ std::string site_page(const Arguments& args, OutputFolder& site, const std::stri
   if (page.empty()) return "";
   bool taken = false;
   if (const std::string why = write_whole_file(path, page, args.force, &taken); !why.empty()) {
-    std::cerr << "chxtool html: " << why << "\n";
+    err_line(std::string("chxtool html: ") + why);
     return taken ? name : "";  // a page made there since the folder was read is linked too
   }
   site.wrote(name, file);
@@ -158,11 +158,12 @@ int site(const Arguments& args) {
   if (!folder_files("html", dir, files)) return exit_failed;
   OutputFolder site(args.out);
   if (!site.error().empty()) {
-    std::cerr << "chxtool html: cannot write into " << site.error() << "\n";
+    err_line(std::string("chxtool html: cannot write into ") + site.error());
     return exit_failed;
   }
   if (!args.force && site.exists(index_name)) {
-    std::cerr << "chxtool html: " << site.path_for(index_name) << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool html: ") + site.path_for(index_name) +
+             " exists (--force replaces it)");
     return exit_failed;
   }
   // The index is written as the games go: a folder of any size costs no more memory.
@@ -186,12 +187,12 @@ int site(const Arguments& args) {
   written = written && index.write(tail.data(), tail.size()) && index.commit();
   tally.finish();
   if (!written && index.error() == EEXIST) {
-    std::cerr << "chxtool html: " << index_path << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool html: ") + index_path + " exists (--force replaces it)");
     return exit_failed;
   }
   if (!written) {
-    std::cerr << "chxtool html: cannot write " << index_path << ": " << std::strerror(index.error())
-              << "\n";
+    err_line(std::string("chxtool html: cannot write ") + index_path + ": " +
+             std::strerror(index.error()));
     return exit_failed;
   }
   return tally.all_good() ? exit_ok : exit_failed;

@@ -1,4 +1,6 @@
 // chxtool: carries game archives between .chx game files and PGN, checks and renders them.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "pgn/compressed.h"
 #include "pgn/pgn.h"
 
@@ -32,7 +35,13 @@ int say(std::FILE* to, const std::string& text, int status) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return finish(status);
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), to) == text.size();
+  // A message names what it was given, which may hold what a terminal would act on.
+  std::string shown = text;
+  if (to == stderr && ::isatty(STDERR_FILENO) && !text.empty() && text.back() == '\n') {
+    shown =
+        boardvue::chxtool::terminal_text(std::string_view(text).substr(0, text.size() - 1)) + "\n";
+  }
+  const bool written = std::fwrite(shown.data(), 1, shown.size(), to) == shown.size();
   return written && std::fflush(to) == 0 ? status : boardvue::chxtool::exit_failed;
 }
 
@@ -212,8 +221,8 @@ constexpr char render_help[] =
     "\n"
     "OPTIONS\n"
     "    --ply N    the number of half-moves to play; 0 shows the start\n"
-    "    -o OUT     the PNG file to write (- for standard output); one that exists is\n"
-    "               kept unless --force\n"
+    "    -o OUT     the PNG file to write (- for standard output; a device, FIFO or\n"
+    "               socket is written into); a file that exists is kept unless --force\n"
     "    --force    replace OUT\n"
     "\n"
     "EXIT STATUS\n"
@@ -266,7 +275,8 @@ constexpr char animate_help[] =
     "    that shows the error mark (status 1).\n"
     "\n"
     "OPTIONS\n"
-    "    -o OUT       the GIF file to write; one that exists is kept unless --force\n"
+    "    -o OUT       the GIF file to write (- for standard output; a device, FIFO or\n"
+    "                 socket is written into); a file that exists is kept unless --force\n"
     "    --game N     the game of a PGN file to show, 1 to 9,999,999 (default: the\n"
     "                 first); the PGN may be compressed (GAMES.pgn.gz, .bz2, .xz or\n"
     "                 .zst)\n"
@@ -305,7 +315,8 @@ constexpr char html_help[] =
     "    which lists every game file as list does, each name a link to its page.\n"
     "\n"
     "OPTIONS\n"
-    "    -o OUT       the HTML file, or the folder of the site; files that exist are\n"
+    "    -o OUT       the HTML file (- for standard output; a device, FIFO or socket is\n"
+    "                 written into), or the folder of the site; files that exist are\n"
     "                 kept unless --force\n"
     "    --game N     the game of a PGN file to show, 1 to 9,999,999 (default: the\n"
     "                 first); the PGN may be compressed (GAMES.pgn.gz, .bz2, .xz or\n"
@@ -486,8 +497,8 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.files.push_back(std::move(g.name));
     } else if (const std::string why = read_names(g.name, nul, args.files); !why.empty()) {
       const std::string list = g.name == "-" ? "on standard input" : g.name;
-      std::fprintf(stderr, "chxtool %s: cannot read the list %s: %s\n", c.name, list.c_str(),
-                   why.c_str());
+      boardvue::chxtool::err_line(std::string("chxtool ") + c.name + ": cannot read the list " +
+                                  list + ": " + why);
       return finish(boardvue::chxtool::exit_failed);
     }
   }

@@ -118,9 +118,17 @@ std::string write_whole_file(const std::string& path, const std::string& text, b
                              bool* taken) {
   using Target = platform::ReplacingFile::Target;
   platform::ReplacingFile file;
-  if (file.open(path, force ? Target::replace : Target::keep) &&
-      file.write(text.data(), text.size()) && file.commit()) {
-    return "";
+  // Only what replaces a file needs a name of its own first, which a kill could leave; with
+  // --force, a file made there meanwhile is replaced on the second try.
+  struct stat there;
+  bool replaces = force && ::lstat(path.c_str(), &there) == 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (file.open(path, replaces ? Target::replace : Target::keep) &&
+        file.write(text.data(), text.size()) && file.commit()) {
+      return "";
+    }
+    if (!force || replaces || file.error() != EEXIST) break;
+    replaces = true;
   }
   if (taken != nullptr) *taken = file.error() == EEXIST;
   return failure(path, file.error());

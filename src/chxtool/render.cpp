@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "chxtool/commands.h"
+#include "chxtool/escape.h"
 #include "chxtool/replay.h"
 #include "platform/framebuffer.h"
 #include "platform/snapshot.h"
@@ -10,12 +11,12 @@ namespace boardvue::chxtool {
 
 int run_render(const Arguments& args) {
   if (args.files.size() != 1 || args.out.empty()) {
-    std::cerr << "chxtool render: name one game file and -o OUT.png (see chxtool render --help)\n";
+    err_line("chxtool render: name one game file and -o OUT.png (see chxtool render --help)");
     return exit_usage;
   }
   const std::string& name = args.files.front();
   if (!args.force && output_taken(args.out)) {
-    std::cerr << "chxtool render: " << args.out << " exists (--force replaces it)\n";
+    err_line(std::string("chxtool render: ") + args.out + " exists (--force replaces it)");
     return exit_failed;
   }
   const Replay whole = replay_game_file(name);
@@ -24,23 +25,23 @@ int run_render(const Arguments& args) {
   const int last = whole.half_moves();
   const bool complete = whole.status == Replay::Status::ok;
   if (complete && args.ply > last) {
-    std::cerr << name << ": the game has only " << last << " half-moves\n";
+    err_line(name + ": the game has only " + std::to_string(last) + " half-moves");
     return exit_failed;
   }
   const int ply = args.ply < 0 && complete ? last : args.ply;
   const Replay shown = replay_game_file(name, ply);
   const std::string png = platform::png_bytes(platform::framebuffer());
   if (png.empty()) {
-    std::cerr << "chxtool render: cannot encode " << args.out << "\n";
+    err_line(std::string("chxtool render: cannot encode ") + args.out);
     return exit_failed;
   }
   if (const std::string why = write_output(args.out, png, args.force); !why.empty()) {
-    std::cerr << "chxtool render: " << why << "\n";
+    err_line(std::string("chxtool render: ") + why);
     return exit_failed;
   }
   if (shown.status == Replay::Status::move_error) {
-    std::cerr << name << ":" << shown.error_line << ": error " << shown.error_code << ": "
-              << error_meaning(shown.error_code) << "\n";
+    err_line(name + ":" + std::to_string(shown.error_line) + ": error " +
+             std::to_string(shown.error_code) + ": " + error_meaning(shown.error_code));
     return exit_failed;
   }
   return exit_ok;

@@ -231,6 +231,30 @@ TEST_F(OnTerminal, ListCheckImportAndExportShowNoByteThatATerminalActsOn) {
   }
 }
 
+// So do the pictures' and pages' messages, and the options' and lists' own.
+TEST_F(OnTerminal, RenderAnimateHtmlAndUsageShowNoByteThatATerminalActsOn) {
+  dir.write(
+      "taken\x1b"
+      "c.png",
+      "x");
+  const std::string out = on_terminal(
+      "\"$0\" render \"$1\" -o \"$2\"; \"$0\" animate \"$1\" -o \"$2\"; "
+      "\"$0\" html \"$1\" -o \"$2\"; \"$0\" list --bogus\"$2\"; \"$0\" check --from \"$2\"x",
+      {game,
+       "taken\x1b"
+       "c.png"},
+      dir.path());
+  EXPECT_EQ(first_harmful(out), "") << out;
+  for (const std::string& line :
+       std::vector<std::string>{"chxtool render: taken\\033c.png exists (--force replaces it)\n",
+                                "chxtool animate: taken\\033c.png exists (--force replaces it)\n",
+                                "chxtool html: taken\\033c.png exists (--force replaces it)\n",
+                                "chxtool list: unknown option --bogustaken\\033c.png",
+                                "chxtool check: cannot read the list taken\\033c.pngx"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\nnot in:\n" << out;
+  }
+}
+
 // A pipe is read by a program, which wants the name as it is.
 TEST_F(OnTerminal, ElsewhereTheNamesStayAsTheyAre) {
   const auto r = chxtool({"check", game}, dir.path());
