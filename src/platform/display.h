@@ -8,6 +8,7 @@
 
 #include "platform/board_layout.h"
 #include "platform/framebuffer.h"
+#include "platform/game_pane.h"
 
 namespace boardvue::platform {
 
@@ -35,6 +36,12 @@ class Device {
   virtual void set_caption(std::string_view) {}
   // Where the board is, for displays that draw it their own way.
   virtual void set_board_layout(const BoardLayout&) {}
+  // The whole game as text, for displays with room for it beside the PC screen; an empty
+  // pane: none. It stands until the next one.
+  virtual void set_game_pane(std::shared_ptr<const GamePane>) {}
+  // The step of the pane's game the replay shows now: given after every key of a replay. A
+  // click on the pane gives the program the keys keys_to_step() names, as if typed.
+  virtual void show_pane_step(int) {}
 };
 
 // The display the program talks to; created on first use from BOARDVUE_DISPLAY.
