@@ -341,18 +341,15 @@ class Builder {
           where.emplace_back(span.owner, static_cast<int>(span.first + k));
         }
       }
-      const std::size_t per_comment =
-          line == 0 ? pgn::leading_comment_lines : pgn::move_comment_lines;
       const std::vector<pgn::ShownLine> shown =
-          pgn::shown_note_lines(notes, per_comment, notes.size() * pgn::leading_comment_lines);
+          pgn::shown_note_lines(notes, lines_per_comment(line == 0 ? -1 : 0), steps.size());
       std::size_t k = 0;
       for (std::size_t step : steps) {
         const auto game_line = static_cast<std::size_t>(r_.steps[step].game_line);
         if (!is_comment_line(r_, f_, game_line) || is_result_line(r_, f_, game_line)) continue;
         if (k < shown.size()) {
           const auto [owner, index] = where[shown[k].note];
-          g_.steps[step + 1].move = owner;
-          g_.steps[step + 1].comment = index;
+          place(step, owner, static_cast<std::size_t>(index));
         }
         ++k;
       }
@@ -368,30 +365,42 @@ class Builder {
         by_owner[owner_before(static_cast<int>(line))].push_back(i);
       }
     }
-    std::map<int, std::vector<std::string>> carried;
+    std::map<int, std::vector<PgnNote>> carried;
     for (const auto& [after, text] : legacy_) {
-      if (!text.empty()) carried[owner_before(after)].push_back(text);
+      if (!text.empty()) carried[owner_before(after)].push_back({PgnNote::Kind::comment, text});
     }
-    for (const auto& [owner, texts] : carried) {
-      for (const std::string& text : texts)
-        notes_of(owner).push_back({PgnNote::Kind::comment, text});
+    for (const auto& [owner, notes] : carried) {
+      std::vector<PgnNote>& into = notes_of(owner);
+      into.insert(into.end(), notes.begin(), notes.end());
     }
     for (const auto& [owner, steps] : by_owner) {
       const auto given = carried.find(owner);
-      const std::size_t first =
-          notes_of(owner).size() - (given == carried.end() ? 0 : given->second.size());
-      for (std::size_t k = 0; k < steps.size(); ++k) {
-        std::size_t index = first + k;
-        if (given == carried.end()) {
-          const auto line = static_cast<std::size_t>(r_.steps[steps[k]].game_line);
+      if (given == carried.end()) {
+        // Each line its own comment, whole.
+        for (std::size_t step : steps) {
+          const auto line = static_cast<std::size_t>(r_.steps[step].game_line);
+          place(step, owner, notes_of(owner).size());
           notes_of(owner).push_back({PgnNote::Kind::comment, comment_text(f_.raw[line])});
-        } else if (k >= given->second.size()) {
-          continue;
         }
-        g_.steps[steps[k] + 1].move = owner;
-        g_.steps[steps[k] + 1].comment = static_cast<int>(index);
+        continue;
       }
+      // The lines an earlier import wrote for the comments it carried, by import's rule.
+      const std::vector<PgnNote>& notes = given->second;
+      const std::size_t first = notes_of(owner).size() - notes.size();
+      const std::vector<pgn::ShownLine> shown =
+          pgn::shown_note_lines(notes, lines_per_comment(owner), steps.size());
+      for (std::size_t k = 0; k < shown.size(); ++k) place(steps[k], owner, first + shown[k].note);
     }
+  }
+
+  static std::size_t lines_per_comment(int owner) {
+    return owner < 0 ? pgn::leading_comment_lines : pgn::move_comment_lines;
+  }
+
+  // The comment step of run step `step` stands on note `index` after `owner`.
+  void place(std::size_t step, int owner, std::size_t index) {
+    g_.steps[step + 1].move = owner;
+    g_.steps[step + 1].comment = static_cast<int>(index);
   }
 
   void find_result() {
