@@ -32,6 +32,17 @@ void record_key() {
   seen->push_back({shown_step(*followed), pieces_of(chess::to_fen(p))});
 }
 
+// Runs the replay loop on its keys, seeing each.
+std::vector<Seen> follow(const WholeGame& g) {
+  std::vector<Seen> got;
+  followed = &g;
+  seen = &got;
+  key_taken_hook = record_key;
+  replay_loop();
+  key_taken_hook = nullptr;
+  return got;
+}
+
 struct Case {
   const char* name;
   std::string game;
@@ -81,12 +92,7 @@ TEST_P(ShownStepTest, NamesTheStepTheReplayShows) {
   const Case& c = GetParam();
   load(c.game, false, typed(c.keys));
   const WholeGame g = read();
-  std::vector<Seen> got;
-  followed = &g;
-  seen = &got;
-  key_taken_hook = record_key;
-  replay_loop();
-  key_taken_hook = nullptr;
+  const std::vector<Seen> got = follow(g);
   const std::vector<int> want = expected_steps(c.keys, static_cast<int>(g.steps.size()) - 1);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
@@ -103,12 +109,7 @@ TEST_F(WholeGameTest, FailedStepIsShownUntilTheReplayStops) {
   load("1. e4 e5\n* no knight gets there\n2. Nd4\n", false, typed("ddddduu"));
   const WholeGame g = read();
   ASSERT_TRUE(g.stopped);
-  std::vector<Seen> got;
-  followed = &g;
-  seen = &got;
-  key_taken_hook = record_key;
-  replay_loop();
-  key_taken_hook = nullptr;
+  const std::vector<Seen> got = follow(g);
   ASSERT_GE(got.size(), 5u);
   EXPECT_EQ(got[4].step, 5);
   // Frozen: the keys after it change nothing.
