@@ -175,6 +175,7 @@ class Builder {
   WholeGame build() {
     read_records();
     play_moves();
+    find_owners();
     place_comments();
     find_result();
     return std::move(g_);
@@ -303,13 +304,22 @@ class Builder {
 
   // The main-line move played before a game line: the owner of what the line shows.
   int owner_before(int line) const {
-    int owner = -1;
-    for (std::size_t i = 0; i < g_.moves.size(); ++i) {
-      if (r_.steps[static_cast<std::size_t>(g_.moves[i].step - 1)].game_line <= line) {
-        owner = static_cast<int>(i);
+    if (line < 0 || owners_.empty()) return -1;
+    return owners_[std::min<std::size_t>(static_cast<std::size_t>(line), owners_.size() - 1)];
+  }
+
+  // For each game line, the main-line move played on it or before it.
+  void find_owners() {
+    owners_.assign(r_.game_lines.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t line = 0; line < owners_.size(); ++line) {
+      if (line > 0) owners_[line] = owners_[line - 1];
+      while (next < g_.moves.size() &&
+             r_.steps[static_cast<std::size_t>(g_.moves[next].step - 1)].game_line <=
+                 static_cast<int>(line)) {
+        owners_[line] = static_cast<int>(next++);
       }
     }
-    return owner;
   }
 
   void place_comments() {
@@ -442,7 +452,8 @@ class Builder {
   std::vector<std::string> movetext_;                // carried after each counted move
   std::vector<std::pair<int, std::string>> legacy_;  // comments after a game line
   std::vector<NoteSpan> spans_;                      // by counted move
-  std::vector<std::size_t> comment_steps_;           // run steps that show a comment line
+  std::vector<std::size_t> comment_steps_;
+  std::vector<int> owners_;  // by game line           // run steps that show a comment line
   Position final_;
 };
 

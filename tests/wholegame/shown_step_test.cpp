@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct Case {
   std::string game;
   std::string keys;  // 'd' forward, 'u' back, 'D' and 'U' the arrow keys
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name << " (" << c.keys << ")";
+}
 
 std::string typed(const std::string& keys) {
   std::string out;

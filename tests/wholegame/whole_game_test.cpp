@@ -307,14 +307,20 @@ ReplayBytes replay_bytes() {
 }
 
 TEST_F(WholeGameTest, LeavesTheReplayAsItWas) {
-  for (const bool drawing : {true, false}) {
-    SCOPED_TRACE(drawing ? "drawing" : "not drawing");
-    load(testing::read_file(BOARDVUE_GAMES_DIR "/opera.chx"));
-    gfx_set_drawing(drawing);
-    const ReplayBytes before = replay_bytes();
-    const WholeGame g = read();
-    EXPECT_GT(g.steps.size(), 20u);
-    EXPECT_TRUE(replay_bytes() == before);
+  const std::string games[] = {testing::read_file(BOARDVUE_GAMES_DIR "/opera.chx"),
+                               "1. e4 e5\n* no knight gets there\n2. Nd4\n"};
+  for (const std::string& game : games) {
+    for (const bool drawing : {true, false}) {
+      SCOPED_TRACE(game.substr(0, 20) + (drawing ? ", drawing" : ", not drawing"));
+      load(game);
+      gfx_set_drawing(drawing);
+      const ReplayBytes before = replay_bytes();
+      const std::string said = session_->output();
+      const WholeGame g = read();
+      EXPECT_GT(g.steps.size(), 5u);
+      EXPECT_TRUE(replay_bytes() == before);
+      EXPECT_EQ(session_->output(), said);
+    }
   }
 }
 
