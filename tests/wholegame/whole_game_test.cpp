@@ -97,6 +97,25 @@ TEST_F(ImportedGameTest, KeepsCommentsWholeAndVariationsAndNags) {
   EXPECT_NE(game_.moves[1].notes[1].text.find("[%clk 0:04:59]"), std::string::npos);
 }
 
+TEST_F(ImportedGameTest, PaneShowsItsClocksEvaluationsAndSigns) {
+  const platform::GamePane pane = game_pane(game_);
+  const auto has = [&](platform::PaneStyle style, const std::string& text) {
+    for (const platform::PaneRun& r : pane.runs) {
+      if (r.style == style && r.text == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has(platform::PaneStyle::clock, "0:04:59"));
+  EXPECT_TRUE(has(platform::PaneStyle::eval, "+0.31"));
+  EXPECT_TRUE(has(platform::PaneStyle::nag, "⩲"));
+  EXPECT_TRUE(has(platform::PaneStyle::comment, "After Black's move"));
+  EXPECT_TRUE(has(platform::PaneStyle::variation, "Qh4+"));
+  EXPECT_EQ(pane.steps, static_cast<int>(game_.steps.size()) - 1);
+  // The step a comment line stands on marks the comment's run.
+  EXPECT_EQ(pane.runs[static_cast<std::size_t>(pane.marked[7])].text, "After Black's move");
+  EXPECT_EQ(pane.runs[static_cast<std::size_t>(pane.marked[7])].step, 7);
+}
+
 TEST_F(ImportedGameTest, CommentStepsStandOnTheirComments) {
   struct Place {
     int step, move, comment;
@@ -132,7 +151,7 @@ TEST_P(StudyTest, EveryGameReadsBackWithItsPositionsAndCommentLines) {
   for (const pgn::PgnGame& source : games) {
     SCOPED_TRACE("game " + std::to_string(source.number));
     const pgn::ComposedGame composed = pgn::compose_game_file(source);
-    if (!composed.ok) continue;
+    ASSERT_TRUE(composed.ok) << composed.problem;
     load(composed.text, true);
     const WholeGame g = read(true);
     ASSERT_EQ(g.moves.size(), source.moves.size());
