@@ -85,7 +85,9 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   PagePane pane;
   std::string text;
   pane.pgn = exported_pgn(name, game, text);
-  pane.pgn_name = fs::path(name).stem().string() + ".pgn";
+  // One game of a PGN file: named for its number, beside the file it came from.
+  pane.pgn_name = fs::path(name).stem().string() +
+                  (is_pgn(name) && game > 0 ? "-" + std::to_string(game) : "") + ".pgn";
   if (!start_shown_replay("html", name, game)) return "";
   PageFrames frames;
   std::string why;

@@ -288,5 +288,42 @@ TEST_F(HandMadePane, StandsBesideTheScreenOrUnderItWhereTheWindowIsNarrow) {
   }
 }
 
+// What the page's link downloads: what chxtool export writes of the game file, and of the
+// game file import makes of a PGN game.
+TEST(PagePane, ThePgnLinkHoldsWhatExportWrites) {
+  ScratchDir dir;
+  boardvue::testing::copy_shipped_files(dir.path());
+  fs::copy_file(fixture("annotations.pgn"), dir.path() / "annotations.pgn");
+  ASSERT_EQ(chxtool({"import", "annotations.pgn", "-o", "imported"}, dir.path()).status, 0);
+  struct Case {
+    std::vector<std::string> html;
+    std::string exported, name;
+  };
+  const std::vector<Case> cases = {
+      {{"opera.chx"}, "opera.chx", "opera.pgn"},
+      {{"annotations.pgn"}, "imported/annot01.chx", "annotations.pgn"},
+      {{"annotations.pgn", "--game", "2"}, "imported/annot02.chx", "annotations-2.pgn"},
+  };
+  Driver d;
+  std::vector<std::string> want;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::vector<std::string> args = {"html", "-o", "page" + std::to_string(i) + ".html"};
+    args.insert(args.end(), cases[i].html.begin(), cases[i].html.end());
+    const auto page = chxtool(args, dir.path());
+    ASSERT_EQ(page.status, 0) << page.err;
+    const auto exported = chxtool({"export", cases[i].exported}, dir.path());
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    ASSERT_FALSE(exported.out.empty());
+    want.push_back(exported.out);
+    d.open(dir.path() / args[2], 0).read("pgn");
+  }
+  std::vector<std::string> lines;
+  if (!d.run(lines)) GTEST_SKIP() << "chromium is not installed (scripts/deps installs it)";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(field(lines[2 * i + 1], "pgn"), want[i]) << cases[i].exported;
+    EXPECT_EQ(field(lines[2 * i + 1], "download"), cases[i].name) << cases[i].exported;
+  }
+}
+
 }  // namespace
 }  // namespace boardvue::chxtool::testing
