@@ -17,11 +17,13 @@
 #include "chxtool/page_pane.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
+#include "gamefile/loader.h"
 #include "pgn/carried.h"
 #include "pgn/compose.h"
 #include "pgn/compressed.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
+#include "wholegame/whole_game.h"
 
 namespace boardvue::chxtool {
 
@@ -78,6 +80,21 @@ std::string exported_pgn(const std::string& name, int game, std::string& text) {
   return export_pgn(r, problem, pgn::read_carried(name, text, r.lines.read));
 }
 
+// The whole game, the replay at its start: from `text`, or where the file was too large to be
+// read whole, from the file as the loader opens it.
+wholegame::WholeGame whole_game(const std::string& name, const std::string& text) {
+  if (!text.empty()) {
+    const std::string_view content = text;
+    return wholegame::read_whole_game(&content);
+  }
+  load_name = name.c_str();
+  load_exact_path = 'y';
+  wholegame::WholeGame game = wholegame::read_whole_game();
+  load_exact_path = 'n';
+  load_name = "";
+  return game;
+}
+
 // The page of one game; empty, after saying why, when there is none. `stopped`: the game ends
 // on an error.
 std::string make_page(const std::string& name, int game, const std::string& title, int scale,
@@ -89,6 +106,7 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   pane.pgn_name = fs::path(name).stem().string() +
                   (is_pgn(name) && game > 0 ? "-" + std::to_string(game) : "") + ".pgn";
   if (!start_shown_replay("html", name, game)) return "";
+  pane.pane = wholegame::game_pane(whole_game(name, text));
   PageFrames frames;
   std::string why;
   if (!record_page_frames(frames, why)) {

@@ -61,9 +61,12 @@ std::string pane_html(const PagePane& p) {
     if (!open || run.new_block) {
       if (open) out += "</p>";
       const int indent = run.new_block ? std::clamp(run.indent, 0, deepest_indent) : 0;
-      out += indent > 0
-                 ? "\n<p class=\"in\" style=\"margin-left:" + std::to_string(indent * 16) + "px\">"
-                 : "\n<p>";
+      const bool head = run.style == PaneStyle::players || run.style == PaneStyle::header;
+      if (indent > 0) {
+        out += "\n<p class=\"in\" style=\"margin-left:" + std::to_string(indent * 16) + "px\">";
+      } else {
+        out += head ? "\n<p class=\"head\">" : "\n<p>";
+      }
       open = true;
     } else if (!run.glued) {
       out += ' ';
