@@ -1,8 +1,11 @@
 // The game pane of chxtool html's page, driven in chromium through scripts/page-driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "chess/fen.h"
+#include "chess/san.h"
 #include "chxtool/frames.h"
 #include "chxtool/html_page.h"
 #include "tool.h"
@@ -323,6 +326,171 @@ TEST(PagePane, ThePgnLinkHoldsWhatExportWrites) {
     EXPECT_EQ(field(lines[2 * i + 1], "pgn"), want[i]) << cases[i].exported;
     EXPECT_EQ(field(lines[2 * i + 1], "download"), cases[i].name) << cases[i].exported;
   }
+}
+
+// A PGN game's page, its pane read from the game by the wholegame layer.
+class StudyPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"annotations.pgn", "annotated/greek-gift.pgn"}) {
+      fs::copy_file(fixture(name), dir_.path() / fs::path(name).filename());
+    }
+    for (const char* name : {"annotations", "greek-gift"}) {
+      const std::string pgn = std::string(name) + ".pgn";
+      const auto r = chxtool({"html", pgn, "-o", std::string(name) + ".html"}, dir_.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    ASSERT_EQ(chxtool({"import", "annotations.pgn", "-o", "imported"}, dir_.path()).status, 0);
+    // The last step that shows the replay screen: the one before the step from FINISH.
+    last_ = boardvue::testing::steps_to_the_end(dir_.read("imported/annot01.chx")) - 1;
+  }
+
+  fs::path page(const std::string& name) const { return dir_.path() / (name + ".html"); }
+
+  // The main line of the first game of annotations.pgn, and the position after each move as
+  // the chess model writes it (from the start: entry 0), then after Black's null move.
+  static std::vector<std::string> main_line() {
+    return {"e4", "e5",  "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O",  "Be7", "Re1",
+            "b5", "Bb3", "d6",  "c3",  "O-O", "h3", "Nb8", "d4",  "Nbd7", "Nbd2"};
+  }
+  static std::vector<std::string> positions() {
+    chess::Position p = chess::parse_fen(chess::start_fen).position;
+    std::vector<std::string> fens = {chess::to_fen(p)};
+    for (const std::string& san : main_line()) {
+      const chess::SanResult move = chess::parse_san(p, san);
+      EXPECT_TRUE(move.ok) << san << ": " << move.error;
+      p.play(move.move);
+      fens.push_back(chess::to_fen(p));
+    }
+    // The game ends on White's move: the replay plays Black's null move on the step after it.
+    p.play(chess::parse_san(p, "--").move);
+    fens.push_back(chess::to_fen(p));
+    return fens;
+  }
+
+  ScratchDir dir_;
+  int last_ = 0;
+};
+
+TEST_F(StudyPage, ThePaneHoldsTheHeaderTheMovesAndEveryCommentWhole) {
+  Driver d;
+  d.open(page("annotations"), 0).read("pane").open(page("greek-gift"), 0).read("pane");
+  std::vector<std::string> lines;
+  if (!d.run(lines)) GTEST_SKIP() << "chromium is not installed (scripts/deps installs it)";
+  struct Case {
+    std::size_t line;
+    std::vector<std::string> parts;
+  };
+  const std::vector<Case> cases = {
+      {1,
+       {"Weiss, Anna \u2013 Schwarz, Bert", "Annotated", "Somewhere", "2024.01.02",
+        "Before the first move 1. e4!? After White's move",  // $2 as its sign
+        "1... e5?! 0:04:59 +0.31 After Black's move 2. Nf3", "2. f4 exf4 gambit 3. Bc4!",
+        "3. Nf3 g5?!", "3... d6", "2... Nc6 \u2a72 3. Bb5",  // $14 as its sign
+        "11. Nbd2 A long comment that runs over many lines of the file and past the width of "
+        "any panel, with a brace ) and a quote \" and a backslash \\ inside, to see that it "
+        "comes back whole wherever it stands in the game. *"}},
+      {3,
+       {"Lichess Practice: Greek Gift: Greek Gift Introduction",
+        "https://lichess.org/study/s5pLU7Of",
+        "The Greek Gift sacrifice is a common tactical theme, where one side sacrifices their "
+        "bishop by capturing the rook pawn of a castled king position (white playing Bxh7+ or "
+        "black playing Bxh2+) usually in order to checkmate the opponent or gain significant "
+        "material advantage. Play the Greek Gift sacrifice and maintain a winning position for "
+        "4 moves to complete this exercise. 1. Bxh7+",
+        "1... Kxh7 Ng5 and Qh5 are very common follow-up moves to a Greek Gift sacrifice.",
+        "2... Qxg5 3. Bxg5 Rh8 4. Qh5+ Kg8 5. Qg4 c5", "3. Qh5 Qxg5 4. Bxg5 *"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = field(lines[c.line], "pane");
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
+    }
+  }
+  // A variation stands in a paragraph of its own.
+  const std::string text = field(lines[1], "pane");
+  EXPECT_NE(text.find("2. Nf3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n2. f4"), std::string::npos) << text;
+}
+
+// Forward from the start, each step marks the move it plays (a comment step the comment) and
+// shows the position after the moves played so far; opened at a step, and after u and End,
+// the page marks what the steps forward marked there.
+TEST_F(StudyPage, EachStepMarksItsMoveAndShowsItsPosition) {
+  Driver d;
+  d.open(page("annotations"), 0).read("marked").read("fen");
+  for (int s = 1; s <= last_; ++s) d.key("d").read("marked").read("fen");
+  const std::size_t sweep = 3 * static_cast<std::size_t>(last_) + 3;
+  const int opened = last_ / 2;
+  d.open(page("annotations"), opened).read("marked").read("fen");
+  d.key("u").read("marked").read("fen");
+  d.key("End").read("marked").read("fen");
+  std::vector<std::string> lines;
+  if (!d.run(lines)) GTEST_SKIP() << "chromium is not installed (scripts/deps installs it)";
+  ASSERT_GT(last_, 21);
+  const std::vector<std::string> sans = main_line();
+  const std::vector<std::string> fens = positions();
+  std::vector<std::string> marked, shown;
+  std::size_t played = 0;
+  for (int s = 0; s <= last_; ++s) {
+    const std::size_t at = s == 0 ? 1 : 3 * static_cast<std::size_t>(s) + 1;
+    marked.push_back(field(lines[at], "marked"));
+    shown.push_back(field(lines[at + 1], "fen"));
+    if (played < sans.size() && marked.back() == sans[played]) {
+      ++played;
+    } else if (played == sans.size()) {
+      ++played;  // the null move's step, which marks the last move still
+    }
+    EXPECT_EQ(shown.back(), fens[std::min(played, fens.size() - 1)])
+        << "step " << s << ", marked " << marked.back();
+    EXPECT_EQ(field(lines[at], "inview"), marked.back().empty() ? "false" : "true") << s;
+  }
+  EXPECT_GT(played, sans.size()) << "the steps marked every move of the main line in turn";
+  struct Again {
+    std::size_t line;
+    int step;
+  };
+  for (const Again& a :
+       {Again{sweep + 1, opened}, Again{sweep + 4, opened - 1}, Again{sweep + 7, last_}}) {
+    EXPECT_EQ(field(lines[a.line], "marked"), marked[a.step]) << "step " << a.step;
+    EXPECT_EQ(field(lines[a.line + 1], "fen"), shown[a.step]) << "step " << a.step;
+  }
+}
+
+// A click on a move or a comment of the pane goes to the step that marks it.
+TEST_F(StudyPage, AClickOnAMoveOrACommentGoesToItsStep) {
+  const std::vector<std::string> runs = {"Bb5", "Nbd7", "After White's move", "e4"};
+  Driver d;
+  d.open(page("annotations"), 0).read("marked");
+  for (int s = 1; s <= last_; ++s) d.key("d").read("marked");
+  for (const std::string& run : runs) d.run_text(run).read("marked");
+  std::vector<std::string> lines;
+  if (!d.run(lines)) GTEST_SKIP() << "chromium is not installed (scripts/deps installs it)";
+  std::vector<std::string> marked;
+  for (int s = 0; s <= last_; ++s) marked.push_back(field(lines[2 * s + 1], "marked"));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto first = std::find(marked.begin(), marked.end(), runs[i]);
+    ASSERT_NE(first, marked.end()) << runs[i] << " is never marked";
+    const std::size_t at = 2 * static_cast<std::size_t>(last_) + 2 + 2 * i;
+    EXPECT_EQ(field(lines[at], "step"), std::to_string(first - marked.begin())) << runs[i];
+    EXPECT_EQ(field(lines[at], "frame"), "forward") << runs[i];
+    EXPECT_EQ(field(lines[at + 1], "marked"), runs[i]);
+  }
+}
+
+// Every page of a site has its pane.
+TEST(PagePane, EveryPageOfASiteHasItsPane) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "games");
+  dir.write("games/a.chx", ">Anna - Bert, 2001\n1. e4 e5\n* a comment\n2. Nf3\n");
+  dir.write("games/b.chx", "1. d4 d5\n");
+  ASSERT_EQ(chxtool({"html", "games", "-o", "site"}, dir.path()).status, 0);
+  for (const char* page : {"site/a.html", "site/b.html"}) {
+    const std::string html = dir.read(page);
+    EXPECT_NE(html.find("<aside id=\"pane\">"), std::string::npos) << page;
+    EXPECT_NE(html.find("\"pane\":{"), std::string::npos) << page;
+  }
+  EXPECT_NE(dir.read("site/a.html").find(">a comment</span>"), std::string::npos);
 }
 
 }  // namespace
