@@ -102,9 +102,10 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   PagePane pane;
   std::string text;
   pane.pgn = exported_pgn(name, game, text);
-  // One game of a PGN file: named for its number, beside the file it came from.
-  pane.pgn_name = fs::path(name).stem().string() +
-                  (is_pgn(name) && game > 0 ? "-" + std::to_string(game) : "") + ".pgn";
+  // One game of a PGN file, compressed or not: named for the file and the game's number.
+  pane.pgn_name = is_pgn(name) ? pgn::pgn_stem(name) + (game > 0 ? "-" + std::to_string(game) : "")
+                               : fs::path(name).stem().string();
+  pane.pgn_name += ".pgn";
   if (!start_shown_replay("html", name, game)) return "";
   pane.pane = wholegame::game_pane(whole_game(name, text));
   PageFrames frames;
