@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
 #include "chess/fen.h"
@@ -488,7 +489,11 @@ TEST(PagePane, EveryPageOfASiteHasItsPane) {
   for (const char* page : {"site/a.html", "site/b.html"}) {
     const std::string html = dir.read(page);
     EXPECT_NE(html.find("<aside id=\"pane\">"), std::string::npos) << page;
-    EXPECT_NE(html.find("\"pane\":{"), std::string::npos) << page;
+    // The pane has a run to mark for each step the page shows.
+    std::smatch pane, frames;
+    ASSERT_TRUE(std::regex_search(html, pane, std::regex("\"pane\":\\{\"steps\":(\\d+)")));
+    ASSERT_TRUE(std::regex_search(html, frames, std::regex("\\},\"steps\":(\\d+)")));
+    EXPECT_EQ(pane[1], frames[1]) << page;
   }
   EXPECT_NE(dir.read("site/a.html").find(">a comment</span>"), std::string::npos);
 }
