@@ -197,20 +197,6 @@ struct MovePair {
   std::vector<PgnNote> notes;  // after either move, shown after the pair
 };
 
-// A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs.
-std::string without_commands(const std::string& text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t command = text.find("[%", at);
-    out.append(text, at, command == std::string::npos ? std::string::npos : command - at);
-    if (command == std::string::npos) break;
-    const std::size_t end = text.find(']', command);
-    at = end == std::string::npos ? text.size() : end + 1;
-    out += ' ';
-  }
-  return out;
-}
-
 bool is_nag_token(const std::string& token) {
   return token.front() == '$' || token.find_first_not_of("!?") == std::string::npos;
 }
@@ -515,6 +501,20 @@ std::size_t number_digits(int count) {
 }
 
 }  // namespace
+
+std::string without_commands(const std::string& text, std::vector<std::string>* commands) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t command = text.find("[%", at);
+    out.append(text, at, command == std::string::npos ? std::string::npos : command - at);
+    if (command == std::string::npos) break;
+    const std::size_t end = std::min(text.find(']', command), text.size());
+    if (commands) commands->push_back(text.substr(command + 2, end - command - 2));
+    at = std::min(end + 1, text.size());
+    out += ' ';
+  }
+  return out;
+}
 
 std::vector<ShownLine> shown_note_lines(const std::vector<PgnNote>& notes, std::size_t per_comment,
                                         std::size_t room) {

@@ -22,6 +22,10 @@ struct ComposedGame {
 // ending in a comment that says so.
 ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
 
+// A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs:
+// a blank in the place of each, and each one's text ("clk 0:02:25") into `commands` if given.
+std::string without_commands(const std::string& text, std::vector<std::string>* commands = nullptr);
+
 // How many panel lines a comment gives at most: before the moves, and after a move.
 inline constexpr std::size_t leading_comment_lines = 8;
 inline constexpr std::size_t move_comment_lines = 2;

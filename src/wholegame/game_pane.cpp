@@ -2,6 +2,7 @@
 #include <map>
 #include <string_view>
 
+#include "pgn/compose.h"
 #include "wholegame/whole_game.h"
 
 namespace boardvue::wholegame {
@@ -68,16 +69,10 @@ std::string eval_text(std::string value) {
 
 CommentParts comment_parts(const std::string& comment) {
   CommentParts parts;
-  std::string rest;
-  for (std::size_t at = 0; at < comment.size();) {
-    const std::size_t command = comment.find("[%", at);
-    rest.append(comment, at, command == std::string::npos ? std::string::npos : command - at);
-    if (command == std::string::npos) break;
-    const std::size_t end = comment.find(']', command);
-    const std::string body = collapsed(comment.substr(
-        command + 2, (end == std::string::npos ? comment.size() : end) - command - 2));
-    at = end == std::string::npos ? comment.size() : end + 1;
-    rest += ' ';
+  std::vector<std::string> commands;
+  parts.text = collapsed(pgn::without_commands(comment, &commands));
+  for (const std::string& command : commands) {
+    const std::string body = collapsed(command);
     const std::size_t blank = body.find(' ');
     const std::string name = body.substr(0, blank);
     const std::string value = blank == std::string::npos ? "" : body.substr(blank + 1);
@@ -85,7 +80,6 @@ CommentParts comment_parts(const std::string& comment) {
     if (name == "clk" || name == "emt") parts.readings.emplace_back(PaneStyle::clock, value);
     if (name == "eval") parts.readings.emplace_back(PaneStyle::eval, eval_text(value));
   }
-  parts.text = collapsed(rest);
   return parts;
 }
 

@@ -175,6 +175,7 @@ class Builder {
   WholeGame build() {
     read_records();
     play_moves();
+    find_owners();
     place_comments();
     find_result();
     return std::move(g_);
@@ -303,13 +304,22 @@ class Builder {
 
   // The main-line move played before a game line: the owner of what the line shows.
   int owner_before(int line) const {
-    int owner = -1;
-    for (std::size_t i = 0; i < g_.moves.size(); ++i) {
-      if (r_.steps[static_cast<std::size_t>(g_.moves[i].step - 1)].game_line <= line) {
-        owner = static_cast<int>(i);
+    if (line < 0 || owners_.empty()) return -1;
+    return owners_[std::min<std::size_t>(static_cast<std::size_t>(line), owners_.size() - 1)];
+  }
+
+  // For each game line, the main-line move played on it or before it.
+  void find_owners() {
+    owners_.assign(r_.game_lines.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t line = 0; line < owners_.size(); ++line) {
+      if (line > 0) owners_[line] = owners_[line - 1];
+      while (next < g_.moves.size() &&
+             r_.steps[static_cast<std::size_t>(g_.moves[next].step - 1)].game_line <=
+                 static_cast<int>(line)) {
+        owners_[line] = static_cast<int>(next++);
       }
     }
-    return owner;
   }
 
   void place_comments() {
@@ -341,18 +351,15 @@ class Builder {
           where.emplace_back(span.owner, static_cast<int>(span.first + k));
         }
       }
-      const std::size_t per_comment =
-          line == 0 ? pgn::leading_comment_lines : pgn::move_comment_lines;
       const std::vector<pgn::ShownLine> shown =
-          pgn::shown_note_lines(notes, per_comment, notes.size() * pgn::leading_comment_lines);
+          pgn::shown_note_lines(notes, lines_per_comment(line == 0 ? -1 : 0), steps.size());
       std::size_t k = 0;
       for (std::size_t step : steps) {
         const auto game_line = static_cast<std::size_t>(r_.steps[step].game_line);
         if (!is_comment_line(r_, f_, game_line) || is_result_line(r_, f_, game_line)) continue;
         if (k < shown.size()) {
           const auto [owner, index] = where[shown[k].note];
-          g_.steps[step + 1].move = owner;
-          g_.steps[step + 1].comment = index;
+          place(step, owner, static_cast<std::size_t>(index));
         }
         ++k;
       }
@@ -368,30 +375,42 @@ class Builder {
         by_owner[owner_before(static_cast<int>(line))].push_back(i);
       }
     }
-    std::map<int, std::vector<std::string>> carried;
+    std::map<int, std::vector<PgnNote>> carried;
     for (const auto& [after, text] : legacy_) {
-      if (!text.empty()) carried[owner_before(after)].push_back(text);
+      if (!text.empty()) carried[owner_before(after)].push_back({PgnNote::Kind::comment, text});
     }
-    for (const auto& [owner, texts] : carried) {
-      for (const std::string& text : texts)
-        notes_of(owner).push_back({PgnNote::Kind::comment, text});
+    for (const auto& [owner, notes] : carried) {
+      std::vector<PgnNote>& into = notes_of(owner);
+      into.insert(into.end(), notes.begin(), notes.end());
     }
     for (const auto& [owner, steps] : by_owner) {
       const auto given = carried.find(owner);
-      const std::size_t first =
-          notes_of(owner).size() - (given == carried.end() ? 0 : given->second.size());
-      for (std::size_t k = 0; k < steps.size(); ++k) {
-        std::size_t index = first + k;
-        if (given == carried.end()) {
-          const auto line = static_cast<std::size_t>(r_.steps[steps[k]].game_line);
+      if (given == carried.end()) {
+        // Each line its own comment, whole.
+        for (std::size_t step : steps) {
+          const auto line = static_cast<std::size_t>(r_.steps[step].game_line);
+          place(step, owner, notes_of(owner).size());
           notes_of(owner).push_back({PgnNote::Kind::comment, comment_text(f_.raw[line])});
-        } else if (k >= given->second.size()) {
-          continue;
         }
-        g_.steps[steps[k] + 1].move = owner;
-        g_.steps[steps[k] + 1].comment = static_cast<int>(index);
+        continue;
       }
+      // The lines an earlier import wrote for the comments it carried, by import's rule.
+      const std::vector<PgnNote>& notes = given->second;
+      const std::size_t first = notes_of(owner).size() - notes.size();
+      const std::vector<pgn::ShownLine> shown =
+          pgn::shown_note_lines(notes, lines_per_comment(owner), steps.size());
+      for (std::size_t k = 0; k < shown.size(); ++k) place(steps[k], owner, first + shown[k].note);
     }
+  }
+
+  static std::size_t lines_per_comment(int owner) {
+    return owner < 0 ? pgn::leading_comment_lines : pgn::move_comment_lines;
+  }
+
+  // The comment step of run step `step` stands on note `index` after `owner`.
+  void place(std::size_t step, int owner, std::size_t index) {
+    g_.steps[step + 1].move = owner;
+    g_.steps[step + 1].comment = static_cast<int>(index);
   }
 
   void find_result() {
@@ -433,7 +452,8 @@ class Builder {
   std::vector<std::string> movetext_;                // carried after each counted move
   std::vector<std::pair<int, std::string>> legacy_;  // comments after a game line
   std::vector<NoteSpan> spans_;                      // by counted move
-  std::vector<std::size_t> comment_steps_;           // run steps that show a comment line
+  std::vector<std::size_t> comment_steps_;
+  std::vector<int> owners_;  // by game line           // run steps that show a comment line
   Position final_;
 };
 
