@@ -1,7 +1,6 @@
 // chxtool html: the replay of a game as a web page, or of a folder of games as a site.
 #include <strings.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,11 +10,20 @@
 
 #include "chxtool/commands.h"
 #include "chxtool/escape.h"
+#include "chxtool/export.h"
 #include "chxtool/frames.h"
 #include "chxtool/html_page.h"
 #include "chxtool/list.h"
+#include "chxtool/page_pane.h"
+#include "chxtool/replay.h"
 #include "display/gfx.h"
+#include "gamefile/loader.h"
+#include "pgn/carried.h"
+#include "pgn/compose.h"
+#include "pgn/compressed.h"
+#include "pgn/pgn.h"
 #include "platform/files.h"
+#include "wholegame/whole_game.h"
 
 namespace boardvue::chxtool {
 
@@ -38,11 +46,68 @@ ListRow row_of(const std::string& name) {
   return row;
 }
 
+// The game file of a PGN file's game `number` (from 1) as import would write it; empty when
+// there is none (start_shown_replay says why).
+std::string imported_text(const std::string& path, int number) {
+  std::string why;
+  const auto source = pgn::open_pgn_input(path, why);
+  if (!source) return "";
+  pgn::PgnReader reader(*source);
+  for (int n = 1; n < number; ++n) {
+    if (!reader.skip()) return "";
+  }
+  pgn::PgnGame game;
+  if (!reader.next(game)) return "";
+  return pgn::compose_game_file(game, true).text;
+}
+
+// The game as chxtool export writes it, from the game file's text (`text`, which a game file
+// small enough to be read whole receives); empty where there is no game to export.
+std::string exported_pgn(const std::string& name, int game, std::string& text) {
+  ReplayOptions options;
+  options.boards = false;
+  if (is_pgn(name)) {
+    text = imported_text(name, game > 0 ? game : 1);
+    if (text.empty()) return "";
+    options.text = &text;
+  }
+  gfx_set_drawing(false);
+  const Replay r = replay_game_file(name, options);
+  gfx_set_drawing(true);
+  if (r.status == Replay::Status::missing || r.status == Replay::Status::load_error) return "";
+  if (options.text == nullptr) text = r.text;
+  std::string problem;  // the replay's own screen shows where it stops
+  return export_pgn(r, problem, pgn::read_carried(name, text, r.lines.read));
+}
+
+// The whole game, the replay at its start: from `text`, or where the file was too large to be
+// read whole, from the file as the loader opens it.
+wholegame::WholeGame whole_game(const std::string& name, const std::string& text) {
+  if (!text.empty()) {
+    const std::string_view content = text;
+    return wholegame::read_whole_game(&content);
+  }
+  load_name = name.c_str();
+  load_exact_path = 'y';
+  wholegame::WholeGame game = wholegame::read_whole_game();
+  load_exact_path = 'n';
+  load_name = "";
+  return game;
+}
+
 // The page of one game; empty, after saying why, when there is none. `stopped`: the game ends
 // on an error.
 std::string make_page(const std::string& name, int game, const std::string& title, int scale,
                       bool& stopped) {
+  PagePane pane;
+  std::string text;
+  pane.pgn = exported_pgn(name, game, text);
+  // One game of a PGN file, compressed or not: named for the file and the game's number.
+  pane.pgn_name = is_pgn(name) ? pgn::pgn_stem(name) + (game > 0 ? "-" + std::to_string(game) : "")
+                               : fs::path(name).stem().string();
+  pane.pgn_name += ".pgn";
   if (!start_shown_replay("html", name, game)) return "";
+  pane.pane = wholegame::game_pane(whole_game(name, text));
   PageFrames frames;
   std::string why;
   if (!record_page_frames(frames, why)) {
@@ -50,7 +115,7 @@ std::string make_page(const std::string& name, int game, const std::string& titl
     return "";
   }
   stopped = frames.stopped;
-  return page_html(frames, title, scale);
+  return page_html(frames, title, scale, pane);
 }
 
 std::string page_title(const std::string& name, const std::string& game_title) {
@@ -78,23 +143,6 @@ int one_page(const Arguments& args) {
   return stopped ? exit_failed : exit_ok;
 }
 
-// An address for a file name: every byte but letters, digits and -._~ as %XX.
-std::string href(const std::string& name) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) != 0 || std::strchr("-._~", c) != nullptr) {
-      out += c;
-    } else {
-      out += '%';
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    }
-  }
-  return out;
-}
-
 std::string index_head(const std::string& dir) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
          html_text(dir) +
@@ -110,7 +158,8 @@ std::string index_head(const std::string& dir) {
 
 std::string index_row(const ListRow& row, const std::string& page) {
   const std::string file = html_text(fs::path(row.file).filename().string());
-  const std::string name = page.empty() ? file : "<a href=\"" + href(page) + "\">" + file + "</a>";
+  const std::string name =
+      page.empty() ? file : "<a href=\"" + percent_encoded(page) + "\">" + file + "</a>";
   return "<tr><td>" + name + "</td><td>" + html_text(row.title) + "</td><td class=\"n\">" +
          std::to_string(row.half_moves) + "</td><td>" + (row.setup ? "yes" : "no") + "</td><td>" +
          html_text(status_of(row)) + "</td></tr>\n";

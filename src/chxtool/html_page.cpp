@@ -270,11 +270,10 @@ void append_lists(std::string& out, const std::vector<std::vector<int>>& lists) 
 }
 
 // JSON in a script element: no "</" may close it early.
-std::string script_json(const PageFrames& frames, const std::string& title) {
-  std::string out = "{\"title\":";
-  for (const char c : json_string(title)) {
-    out += c == '<' ? "\\u003c" : c == '>' ? "\\u003e" : c == '&' ? "\\u0026" : std::string(1, c);
-  }
+std::string script_json(const PageFrames& frames, const std::string& title,
+                        const platform::GamePane& pane) {
+  std::string out = "{\"title\":" + script_safe(json_string(title));
+  if (!pane.empty()) out += ",\n\"pane\":" + pane_json(pane);
   out += ",\"steps\":" + std::to_string(frames.steps);
   out += ",\"panel\":";
   append_numbers(out, {panel.x, panel.y, panel.w, panel.h});
@@ -340,6 +339,31 @@ constexpr char page_script[] = R"JS(
     }
   }
 
+  // The game pane: the run of the step shown marked and kept in the pane's own view (the
+  // page stays where it is), and the position's FEN.
+  const pane = data.pane, moves = document.getElementById('moves');
+  const runs = moves ? moves.getElementsByTagName('span') : [];
+  function showPane(n) {
+    if (!pane) return;
+    const old = moves.querySelector('.marked');
+    if (old) old.classList.remove('marked');
+    const i = n < pane.marked.length ? pane.marked[n] : -1;
+    const run = i >= 0 ? runs[i] : undefined;
+    if (run) {
+      run.classList.add('marked');
+      const r = run.getBoundingClientRect(), m = moves.getBoundingClientRect();
+      const room = Math.min(32, m.height / 4);
+      const above = r.top - (m.top + room), below = r.bottom - (m.bottom - room);
+      if (above < 0) {
+        moves.scrollTop += above;
+      } else if (below > 0) {
+        moves.scrollTop += Math.min(above, below);  // a run taller than the pane: its start
+      }
+    }
+    moves.dataset.marked = run ? i : -1;
+    document.getElementById('fen').textContent = n < pane.fen.length ? pane.fen[n] : '';
+  }
+
   function show(n, back) {
     n = Math.max(0, Math.min(data.steps, n));
     if (back && n < data.steps) {
@@ -354,6 +378,7 @@ constexpr char page_script[] = R"JS(
     shownBack = back;
     canvas.dataset.step = n;
     canvas.dataset.frame = back ? 'back' : 'forward';
+    showPane(n);
     canvas.dataset.drawn = ++drawn;
     keepAddress();
   }
@@ -413,10 +438,94 @@ constexpr char page_script[] = R"JS(
                            (e.clientY - r.top) * 480 / r.height);
     if (step >= 0) show(step, false);
   });
+  // A click on a move or a comment goes to its step; one that ends a selection selects.
+  if (moves) {
+    moves.addEventListener('click', e => {
+      const run = e.target.closest('[data-step]');
+      if (run && getSelection().isCollapsed) show(Number(run.dataset.step), false);
+    });
+  }
+
+  // The FEN to the clipboard; where the page may not write it there, through a selected text.
+  // The button's data-copied says how it went.
+  const copy = document.getElementById('copy');
+  function copyBySelection(text) {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    document.body.appendChild(area);
+    area.select();
+    let done = false;
+    try {
+      done = document.execCommand('copy');
+    } catch (e) {
+      done = false;
+    }
+    area.remove();
+    copy.focus();
+    return done;
+  }
+  if (copy) {
+    copy.addEventListener('click', async () => {
+      const text = document.getElementById('fen').textContent;
+      let how = 'clipboard';
+      try {
+        await navigator.clipboard.writeText(text);
+      } catch (e) {
+        how = copyBySelection(text) ? 'selection' : 'failed';
+      }
+      document.getElementById('copied').textContent = how === 'failed' ? 'not copied' : 'copied';
+      copy.dataset.copied = how;
+    });
+  }
+
   addEventListener('hashchange', () => show(stepInAddress(), false));
   show(stepInAddress(), false);
 })();
 )JS";
+
+// The pane beside the screen, as tall as it; under it, as wide.
+constexpr int pane_least_width = 260;
+
+std::string pane_css(const std::string& width, const std::string& height,
+                     const std::string& narrow) {
+  return "#page { display: flex; flex-wrap: wrap; gap: 16px; align-items: flex-start; }\n"
+         "#pane { flex: 1 1 360px; min-width: " +
+         std::to_string(pane_least_width) + "px; max-width: 640px; height: " + height +
+         "px; box-sizing: border-box; display: flex; flex-direction: column;"
+         " background: #0c0c0c; border: 1px solid #333; color: #bbb;"
+         " font: 14px/1.5 sans-serif; }\n"
+         "@media (max-width: " +
+         narrow + "px) { #pane { flex-basis: 100%; max-width: " + width +
+         "px; height: auto; max-height: 70vh; } }\n"
+         "#moves { flex: 1; min-height: 0; overflow-y: auto; padding: 6px 12px; }\n"
+         "#moves p { margin: 0 0 6px; }\n"
+         "#moves p.head { margin: 0 0 2px; }\n"
+         "#moves p.in { border-left: 2px solid #333; padding-left: 8px; }\n"
+         ".players { color: #fff; font-weight: bold; font-size: 16px; }\n"
+         ".header { color: #888; font-size: 13px; }\n"
+         ".number { color: #777; }\n"
+         ".move { color: #eee; font-weight: 600; }\n"
+         ".nag { color: #fc6; font-family: sans-serif, 'Segoe UI Symbol', 'Noto Sans Math',"
+         " 'Cambria Math', 'STIX Two Math', math; }\n"
+         ".clock, .eval { font-size: 12px; }\n"
+         ".clock { color: #7bd; }\n"
+         ".eval { color: #9c9; }\n"
+         ".variation { color: #999; }\n"
+         ".result { color: #fff; font-weight: bold; }\n"
+         "[data-step] { cursor: pointer; }\n"
+         "[data-step]:hover { text-decoration: underline; }\n"
+         ".marked { background: #a50; color: #fff; border-radius: 2px; }\n"
+         ".comment.marked { background: #3a2800; color: #eee; }\n"
+         "#tools { border-top: 1px solid #333; padding: 8px 12px; display: flex;"
+         " flex-wrap: wrap; gap: 6px 12px; align-items: center; }\n"
+         "#fen { flex-basis: 100%; font: 12px monospace; color: #ddd; word-break: break-all; }\n"
+         "#tools button { background: #222; color: #ddd; border: 1px solid #555;"
+         " font: inherit; padding: 2px 10px; cursor: pointer; }\n"
+         "#copied { color: #9c9; }\n"
+         "#pgn { color: #8cf; }\n";
+}
 
 }  // namespace
 
@@ -475,11 +584,15 @@ std::string html_text(const std::string& text) {
   return out;
 }
 
-std::string page_html(const PageFrames& frames, const std::string& title, int scale) {
+std::string page_html(const PageFrames& frames, const std::string& title, int scale,
+                      const PagePane& pane) {
   const std::string width = std::to_string(screen_width * scale);
   const std::string height = std::to_string(screen_height * scale);
+  // Where the window has no room for the pane beside the screen, it goes under it.
+  const std::string narrow = std::to_string(screen_width * scale + 3 * 16 + pane_least_width - 1);
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
       html_text(title) +
       "</title>\n<style>\n"
       "body { background: #000; color: #aaa; font: 13px monospace; margin: 16px; }\n"
@@ -487,13 +600,14 @@ std::string page_html(const PageFrames& frames, const std::string& title, int sc
       width + "px; height: " + height +
       "px; }\n"
       "main { display: inline-block; }\n"
-      "p { margin: 8px 0 0; }\n"
-      "</style>\n</head>\n<body>\n<main>\n"
+      "p { margin: 8px 0 0; }\n" +
+      pane_css(width, height, narrow) +
+      "</style>\n</head>\n<body>\n<div id=\"page\">\n<main>\n"
       "<canvas id=\"screen\" width=\"640\" height=\"480\"></canvas>\n"
       "<p>d/&darr; forward &middot; u/&uarr; back &middot; Home start &middot; End end "
-      "&middot; a click on a move line goes there</p>\n</main>\n"
-      "<script id=\"replay\" type=\"application/json\">" +
-      script_json(frames, title) + "</script>\n<script>" + page_script +
+      "&middot; a click on a move line goes there</p>\n</main>\n" +
+      pane_html(pane) + "</div>\n<script id=\"replay\" type=\"application/json\">" +
+      script_json(frames, title, pane.pane) + "</script>\n<script>" + page_script +
       "</script>\n</body>\n</html>\n";
   return out;
 }

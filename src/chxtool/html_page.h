@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chxtool/page_pane.h"
+
 namespace boardvue::chxtool {
 
 struct PageFrames {
@@ -28,8 +30,10 @@ struct PageFrames {
 // when the frames cannot be encoded (`why` says why).
 bool record_page_frames(PageFrames& frames, std::string& why);
 
-// The page: `title` in its head, the screen at `scale`, the keys under it.
-std::string page_html(const PageFrames& frames, const std::string& title, int scale);
+// The page: `title` in its head, the screen at `scale`, the keys under it, and beside the
+// screen (under it where the window is narrow) the game pane when there is one.
+std::string page_html(const PageFrames& frames, const std::string& title, int scale,
+                      const PagePane& pane = {});
 
 // Text for HTML, with &, <, > and " as entities.
 std::string html_text(const std::string& text);

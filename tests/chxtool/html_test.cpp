@@ -236,9 +236,16 @@ TEST(Html, APageNeedsNothingBesideIt) {
   boardvue::testing::copy_shipped_files(dir.path());
   ASSERT_EQ(chxtool({"html", "kasparv.chx", "-o", "k.html"}, dir.path()).status, 0);
   const std::string page = dir.read("k.html");
-  for (const char* reference : {"src=", "href=", "url(", "http:", "https:", "@import"}) {
+  for (const char* reference : {"src=", "url(", "http:", "https:", "@import"}) {
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
   }
+  // The one link holds what it links, the game as PGN.
+  std::size_t links = 0;
+  for (std::size_t at = page.find("href="); at != std::string::npos;
+       at = page.find("href=", at + 1), ++links) {
+    EXPECT_EQ(page.compare(at, 11, "href=\"data:"), 0) << page.substr(at, 40);
+  }
+  EXPECT_EQ(links, 1u);
   EXPECT_NE(page.find("<title>Kasparov"), std::string::npos);
   EXPECT_LT(page.size(), 250'000u) << "a page of a 44-move game";
 }
