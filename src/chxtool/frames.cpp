@@ -119,10 +119,6 @@ bool is_pgn(const std::string& path) {
   return pgn::is_pgn_name(path);
 }
 
-namespace {
-
-// The game file of a PGN file's game `number`, as import would write it; empty, with `why`,
-// when there is none.
 std::string pgn_game_text(const std::string& path, int number, std::string& why) {
   const auto source = pgn::open_pgn_input(path, why);
   if (!source) return "";
@@ -141,12 +137,11 @@ std::string pgn_game_text(const std::string& path, int number, std::string& why)
   return composed.text;
 }
 
-}  // namespace
-
-bool start_shown_replay(const char* command, const std::string& name, int game) {
-  std::string text;
+bool start_shown_replay(const char* command, const std::string& name, int game,
+                        const std::string* composed) {
+  std::string text = composed != nullptr ? *composed : "";
   const bool pgn_input = is_pgn(name);
-  if (pgn_input) {
+  if (pgn_input && text.empty()) {
     std::string why;
     text = pgn_game_text(name, game > 0 ? game : 1, why);
     if (text.empty()) {

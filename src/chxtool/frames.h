@@ -50,7 +50,13 @@ bool is_pgn(const std::string& path);
 // Loads `name` (a game file, or game `game` of a PGN file, the first for 0) and leaves the
 // replay screen at its start in the framebuffer, drawn; false, after saying why on standard
 // error after "chxtool COMMAND: ", when there is no game to show.
-bool start_shown_replay(const char* command, const std::string& name, int game);
+// `composed`, when given, is that PGN game's game file, made already by pgn_game_text.
+bool start_shown_replay(const char* command, const std::string& name, int game,
+                        const std::string* composed = nullptr);
+
+// The game file of a PGN file's game `number`, as import would write it; empty, with `why`,
+// when there is none.
+std::string pgn_game_text(const std::string& path, int number, std::string& why);
 
 // The forward key, pressed again and again from the start.
 class ForwardSteps {

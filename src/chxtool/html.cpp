@@ -46,28 +46,14 @@ ListRow row_of(const std::string& name) {
   return row;
 }
 
-// The game file of a PGN file's game `number` (from 1) as import would write it; empty when
-// there is none (start_shown_replay says why).
-std::string imported_text(const std::string& path, int number) {
-  std::string why;
-  const auto source = pgn::open_pgn_input(path, why);
-  if (!source) return "";
-  pgn::PgnReader reader(*source);
-  for (int n = 1; n < number; ++n) {
-    if (!reader.skip()) return "";
-  }
-  pgn::PgnGame game;
-  if (!reader.next(game)) return "";
-  return pgn::compose_game_file(game, true).text;
-}
-
 // The game as chxtool export writes it, from the game file's text (`text`, which a game file
 // small enough to be read whole receives); empty where there is no game to export.
 std::string exported_pgn(const std::string& name, int game, std::string& text) {
   ReplayOptions options;
   options.boards = false;
   if (is_pgn(name)) {
-    text = imported_text(name, game > 0 ? game : 1);
+    std::string why;  // start_shown_replay says it
+    text = pgn_game_text(name, game > 0 ? game : 1, why);
     if (text.empty()) return "";
     options.text = &text;
   }
@@ -106,7 +92,7 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   pane.pgn_name = is_pgn(name) ? pgn::pgn_stem(name) + (game > 0 ? "-" + std::to_string(game) : "")
                                : fs::path(name).stem().string();
   pane.pgn_name += ".pgn";
-  if (!start_shown_replay("html", name, game)) return "";
+  if (!start_shown_replay("html", name, game, is_pgn(name) ? &text : nullptr)) return "";
   pane.pane = wholegame::game_pane(whole_game(name, text));
   PageFrames frames;
   std::string why;
