@@ -70,7 +70,8 @@ void PaneView::render(int left, int width, int rows, std::string& out) {
   lay_out(text_width);
   const bool known_step = step_ >= 0 && step_ < static_cast<int>(pane_.marked.size());
   const int marked = known_step ? pane_.marked[static_cast<std::size_t>(step_)] : -1;
-  const int wanted = marked >= 0 ? line_of_run(lines_, marked) : -1;
+  // Nothing marked at the start: the header.
+  const int wanted = marked >= 0 ? line_of_run(lines_, marked) : step_ == 0 ? 0 : -1;
   first_ = scroll_to_show(first_, wanted, rows, static_cast<int>(lines_.size()));
   if (left != shown_left_ || static_cast<int>(shown_.size()) != rows) {
     shown_.assign(static_cast<std::size_t>(rows), std::string());
