@@ -364,13 +364,15 @@ std::pair<int, int> marked_cell(const testing::TerminalModel& model, int left, i
   return {-1, -1};
 }
 
-// What a renderer of its own shows of `frame` at `columns` x `rows`, with the board laid out.
+// What a renderer of its own shows of `frame` at `columns` x `rows`, with the board laid out;
+// the columns it took go to `drawn`.
 testing::TerminalModel screen_alone(const Framebuffer& frame, int columns, int rows,
-                                    int model_columns) {
+                                    int model_columns, int* drawn = nullptr) {
   SymbolRenderer renderer(ColourMode::ansi16);
   renderer.set_board_layout(board_layout());
   std::string out;
   renderer.render(frame, columns, rows, 0, 0, out);
+  if (drawn) *drawn = renderer.columns_drawn();
   testing::TerminalModel model(model_columns, rows);
   model.apply(out);
   return model;
@@ -381,10 +383,13 @@ TEST_F(TerminalDisplayTest, FromOneHundredAndTwentyColumnsThePaneTakesTheRightAn
   ASSERT_GE(frames.size(), 4u);
   struct Case {
     int columns, rows, screen;
+    int pane;  // where it begins: the screen's layout leaves the columns up to it unused
   };
-  const Case cases[] = {{119, 40, 119}, {120, 40, 80}, {160, 50, 107}, {200, 60, 134}};
+  const Case cases[] = {
+      {119, 40, 119, 119}, {120, 40, 80, 80}, {160, 50, 107, 96}, {200, 60, 134, 128}};
   display_->set_board_layout(board_layout());
   display_->set_game_pane(annotated_game());
+  const testing::ModelCell blank;
   for (const Case& size : cases) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     set_size(size.columns, size.rows);
@@ -398,20 +403,25 @@ TEST_F(TerminalDisplayTest, FromOneHundredAndTwentyColumnsThePaneTakesTheRightAn
     EXPECT_EQ(model.unknown_sequences(), 0);
     EXPECT_EQ(model.written_outside(), 0);
     // The screen as the renderer lays it out in the columns it is given.
+    int drawn = 0;
     const testing::TerminalModel alone =
-        screen_alone(frames[3], size.screen, size.rows, size.columns);
+        screen_alone(frames[3], size.screen, size.rows, size.columns, &drawn);
+    if (size.screen < size.columns) {
+      EXPECT_EQ(drawn, size.pane);
+    }
     for (int row = 0; row < size.rows; ++row) {
       for (int column = 0; column < size.screen; ++column) {
-        ASSERT_EQ(model.at(row, column), alone.at(row, column)) << row << "," << column;
+        const testing::ModelCell& cell = column < size.pane ? model.at(row, column) : blank;
+        ASSERT_EQ(cell, alone.at(row, column)) << row << "," << column;
       }
     }
     if (size.screen == size.columns) {
       EXPECT_TRUE(model == alone) << model.first_difference(alone);
       continue;
     }
-    const int text = size.screen + 2;
+    const int text = size.pane + 2;
     for (int row = 0; row < size.rows; ++row) {
-      EXPECT_EQ(model.at(row, size.screen).character, U'│') << row;
+      EXPECT_EQ(model.at(row, size.pane).character, U'\u2502') << row;
     }
     EXPECT_EQ(model.text(0, text, 19), "Morphy - Duke Karl ");
     EXPECT_TRUE(model.at(0, text).bold);
@@ -421,8 +431,7 @@ TEST_F(TerminalDisplayTest, FromOneHundredAndTwentyColumnsThePaneTakesTheRightAn
     EXPECT_EQ(model.at(4, text + 2).fg, 6);
     // Step 3: White's second move.
     EXPECT_EQ(model.text(5, text, 8), "2. e4 e5");
-    EXPECT_EQ(marked_cell(model, size.screen, size.columns, size.rows),
-              std::make_pair(5, text + 3));
+    EXPECT_EQ(marked_cell(model, size.pane, size.columns, size.rows), std::make_pair(5, text + 3));
     EXPECT_TRUE(model.at(5, text + 4).reverse);
     EXPECT_FALSE(model.at(5, text + 5).reverse);
   }
@@ -438,8 +447,8 @@ TEST_F(TerminalDisplayTest, ThePaneKeepsAMoveFarDownInViewAndIsSentOnlyWhenItCha
   display_->present(frames[0]);
   testing::TerminalModel model(160, 50);
   model.apply(take_output());
-  EXPECT_EQ(model.text(0, 109, 18), "Morphy - Duke Karl");
-  EXPECT_EQ(marked_cell(model, 107, 160, 50).first, -1);
+  EXPECT_EQ(model.text(0, 98, 18), "Morphy - Duke Karl");
+  EXPECT_EQ(marked_cell(model, 96, 160, 50).first, -1);
 
   // The same frame and step: nothing at all.
   display_->present(frames[0]);
@@ -459,31 +468,31 @@ TEST_F(TerminalDisplayTest, ThePaneKeepsAMoveFarDownInViewAndIsSentOnlyWhenItCha
   for (std::size_t at = step.find("["); at != std::string::npos; at = step.find("[", at + 1)) {
     const std::size_t end = step.find_first_not_of("0123456789;?", at + 2);
     if (step[end] == 'H') {
-      EXPECT_EQ(step.substr(end - 4, 5), ";108H") << step;
+      EXPECT_EQ(step.substr(end - 3, 4), ";97H") << step;
     }
   }
   model.apply(step);
-  EXPECT_EQ(marked_cell(model, 107, 160, 50), std::make_pair(2, 112));
+  EXPECT_EQ(marked_cell(model, 96, 160, 50), std::make_pair(2, 101));
 
   // A new frame at the same step: nothing of the pane.
   display_->present(frames[1]);
   const std::string frame = take_output();
   EXPECT_NE(frame, "");
-  EXPECT_EQ(frame.find(";108H"), std::string::npos) << frame;
+  EXPECT_EQ(frame.find(";97H"), std::string::npos) << frame;
   model.apply(frame);
 
   // Far down: the view follows the mark; the screen is left alone.
   display_->show_pane_step(181);
   display_->present(frames[1]);
   model.apply(take_output());
-  const auto [row, column] = marked_cell(model, 107, 160, 50);
+  const auto [row, column] = marked_cell(model, 96, 160, 50);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(model.text(row, 109, 8), "91. e4 e");
-  EXPECT_EQ(column, 113);
-  EXPECT_EQ(model.text(0, 109, 6).find("Morphy"), std::string::npos);
+  EXPECT_EQ(model.text(row, 98, 8), "91. e4 e");
+  EXPECT_EQ(column, 102);
+  EXPECT_EQ(model.text(0, 98, 6).find("Morphy"), std::string::npos);
   const testing::TerminalModel alone = screen_alone(frames[1], 107, 50, 160);
   for (int r = 0; r < 50; ++r) {
-    for (int c = 0; c < 107; ++c) ASSERT_EQ(model.at(r, c), alone.at(r, c)) << r << "," << c;
+    for (int c = 0; c < 96; ++c) ASSERT_EQ(model.at(r, c), alone.at(r, c)) << r << "," << c;
   }
 
   // A new pane is drawn, whole where it differs.
@@ -491,9 +500,9 @@ TEST_F(TerminalDisplayTest, ThePaneKeepsAMoveFarDownInViewAndIsSentOnlyWhenItCha
   display_->show_pane_step(4);
   display_->present(frames[1]);
   model.apply(take_output());
-  EXPECT_EQ(model.text(0, 109, 18), "Morphy - Duke Karl");
-  EXPECT_EQ(model.text(6, 109, 8), "        ");
-  EXPECT_EQ(marked_cell(model, 107, 160, 50), std::make_pair(5, 115));
+  EXPECT_EQ(model.text(0, 98, 18), "Morphy - Duke Karl");
+  EXPECT_EQ(model.text(6, 98, 8), "        ");
+  EXPECT_EQ(marked_cell(model, 96, 160, 50), std::make_pair(5, 104));
 
   // No pane: the screen takes the whole width again.
   display_->set_game_pane(nullptr);
@@ -522,7 +531,7 @@ TEST_F(TerminalDisplayTest, BesideThePaneTheCaptionKeepsToTheScreensColumns) {
   EXPECT_TRUE(model.at(30, 0).dim);
   EXPECT_EQ(model.at(30, 77).character, U'棋');
   EXPECT_EQ(model.at(30, 79).character, U' ') << "no half of a character at the edge";
-  for (int row = 0; row < 40; ++row) EXPECT_EQ(model.at(row, 80).character, U'│') << row;
+  for (int row = 0; row < 40; ++row) EXPECT_EQ(model.at(row, 80).character, U'\u2502') << row;
   EXPECT_EQ(model.at(1, 59), (testing::ModelCell{U'M', 2, 0}));
   EXPECT_EQ(model.written_outside(), 0);
 }
@@ -536,7 +545,7 @@ TEST_F(TerminalDisplayTest, TextModeShowsNoPane) {
 }
 
 // Images are scaled to the screen's columns: at 10x20 pixels a cell, 160 columns take the
-// screen twice its size, the 107 left of the pane once.
+// screen twice its size, the 107 left of the pane once, in 64 columns; the pane takes the rest.
 TEST_F(TerminalDisplayTest, AnImageIsScaledToTheColumnsLeftOfThePane) {
   display_ =
       std::make_unique<TerminalDisplay>(std::make_unique<ImageRenderer>(GraphicsMode::sixel));
@@ -553,7 +562,8 @@ TEST_F(TerminalDisplayTest, AnImageIsScaledToTheColumnsLeftOfThePane) {
   EXPECT_NE(out.find("\"1;1;640;480"), std::string::npos);
   testing::TerminalModel model(160, 50);
   model.apply(out.substr(out.find("\x1b\\")));
-  EXPECT_EQ(model.text(0, 109, 18), "Morphy - Duke Karl");
+  EXPECT_EQ(model.at(0, 64).character, U'\u2502');
+  EXPECT_EQ(model.text(0, 66, 18), "Morphy - Duke Karl");
 }
 
 }  // namespace

@@ -156,8 +156,12 @@ void TerminalDisplay::draw(const Framebuffer& frame) {
   drawn_columns_ = size.columns;
   drawn_rows_ = size.rows;
   std::copy(layout, layout + 4, drawn_layout_);
-  append_caption(screen_columns, size.columns, size.rows, frame_bytes_);
-  append_pane(screen_columns, size.columns, size.rows, frame_bytes_);
+  // The pane also takes the columns the screen's layout leaves unused.
+  const int used_columns = screen_columns < size.columns
+                               ? std::min(screen_columns, renderer_->columns_drawn())
+                               : size.columns;
+  append_caption(used_columns, size.columns, size.rows, frame_bytes_);
+  append_pane(used_columns, size.columns, size.rows, frame_bytes_);
   write_output(frame_bytes_);
 }
 
