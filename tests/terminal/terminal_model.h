@@ -1,6 +1,6 @@
 // A small model of a terminal: applies what the renderer sends (cursor moves and their save and
-// restore, colours, dim, clears, UTF-8 characters) to a grid of cells, so tests can look at what
-// the user would see.
+// restore, colours, dim, bold, reverse, clears, UTF-8 characters, the wide ones taking two cells
+// and combining marks none) to a grid of cells, so tests can look at what the user would see.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct ModelCell {
   // As the SGR sequence gave them: an ANSI or 256-colour index, or 0xRRGGBB; -1 for default.
   std::int64_t fg = -1, bg = -1;
   bool dim = false;
+  bool bold = false, reverse = false;
   bool operator==(const ModelCell&) const = default;
 };
 
@@ -30,11 +31,11 @@ class TerminalModel {
       if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
         i = control_sequence(bytes, i + 2);
       } else if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '7') {
-        saved_ = Cursor{row_, column_, fg_, bg_, dim_};
+        saved_ = Cursor{row_, column_, fg_, bg_, dim_, bold_, reverse_};
         i += 2;
       } else if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '8') {
         row_ = saved_.row, column_ = saved_.column, fg_ = saved_.fg, bg_ = saved_.bg;
-        dim_ = saved_.dim;
+        dim_ = saved_.dim, bold_ = saved_.bold, reverse_ = saved_.reverse;
         i += 2;
       } else if (byte == '\r') {
         column_ = 0;
@@ -72,6 +73,8 @@ class TerminalModel {
     return "none";
   }
   int unknown_sequences() const { return unknown_; }
+  // Characters written where no cell is: past the right edge or the bottom.
+  int written_outside() const { return outside_; }
 
  private:
   void clear() { cells_.assign(static_cast<std::size_t>(columns_) * rows_, ModelCell{}); }
@@ -126,9 +129,15 @@ class TerminalModel {
       const int v = p[k];
       if (v == 0) {
         fg_ = bg_ = -1;
-        dim_ = false;
-      } else if (v == 2 || v == 22) {
-        dim_ = v == 2;
+        dim_ = bold_ = reverse_ = false;
+      } else if (v == 1) {
+        bold_ = true;
+      } else if (v == 2) {
+        dim_ = true;
+      } else if (v == 22) {
+        dim_ = bold_ = false;
+      } else if (v == 7 || v == 27) {
+        reverse_ = v == 7;
       } else if (v >= 30 && v <= 37) {
         fg_ = v - 30;
       } else if (v >= 90 && v <= 97) {
@@ -156,28 +165,39 @@ class TerminalModel {
     for (int k = 1; k < length && i + k < bytes.size(); ++k) {
       code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
     }
-    if (row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_) {
-      // A blank shows no foreground, whatever it was.
-      cells_[row_ * columns_ + column_] =
-          code == U' ' ? ModelCell{code, -1, bg_} : ModelCell{code, fg_, bg_, dim_};
+    // Enough of the two-column and no-column characters for the tests' texts.
+    const bool wide = (code >= 0x2E80 && code <= 0xA4CF) || (code >= 0xAC00 && code <= 0xD7A3);
+    const bool combining = code >= 0x0300 && code <= 0x036F;
+    if (combining) return i + length;
+    for (int part = 0; part < (wide ? 2 : 1); ++part) {
+      if (row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_) {
+        // A blank shows no foreground, whatever it was; the second half of a wide character
+        // shows as 0.
+        const char32_t shown = part == 0 ? code : 0;
+        cells_[row_ * columns_ + column_] = code == U' '
+                                                ? ModelCell{code, -1, bg_, false, false, reverse_}
+                                                : ModelCell{shown, fg_, bg_, dim_, bold_, reverse_};
+      } else {
+        ++outside_;
+      }
+      ++column_;
     }
-    ++column_;
     return i + length;
   }
 
   struct Cursor {
     int row = 0, column = 0;
     std::int64_t fg = -1, bg = -1;
-    bool dim = false;
+    bool dim = false, bold = false, reverse = false;
   };
 
   int columns_, rows_;
   int row_ = 0, column_ = 0;
   std::int64_t fg_ = -1, bg_ = -1;
-  bool dim_ = false;
+  bool dim_ = false, bold_ = false, reverse_ = false;
   Cursor saved_;
   std::vector<ModelCell> cells_;
-  int unknown_ = 0;
+  int unknown_ = 0, outside_ = 0;
 };
 
 }  // namespace boardvue::platform::terminal::testing

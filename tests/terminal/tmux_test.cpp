@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -65,6 +67,64 @@ std::string without_blanks(const std::string& line) {
     if (c != ' ') out += c;
   }
   return out;
+}
+
+// The first `count` characters of UTF-8 `line` (each a column in what these tests show).
+std::string first_characters(const std::string& line, std::size_t count) {
+  std::size_t end = 0;
+  for (; end < line.size(); ++end) {
+    const bool starts = (static_cast<unsigned char>(line[end]) & 0xC0) != 0x80;
+    if (starts && count-- == 0) break;
+  }
+  return line.substr(0, end);
+}
+
+// The game pane's text: on each line of the screen, what follows its separator, blanks at the
+// end left out.
+std::vector<std::string> pane_lines(const std::string& screen) {
+  static const std::string separator = "\u2502 ";
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    const std::size_t end = std::min(screen.find('\n', start), screen.size());
+    std::string line = screen.substr(start, end - start);
+    const std::size_t at = line.rfind(separator);
+    line = at == std::string::npos ? "" : line.substr(at + separator.size());
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The pane's lines joined by blanks, the indents left out: its text as one paragraph.
+std::string pane_text(const std::string& screen) {
+  std::string text;
+  for (const std::string& line : pane_lines(screen)) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    if (!text.empty()) text += ' ';
+    text += line.substr(first);
+  }
+  return text;
+}
+
+// Whether a styled screen shows `text` in reverse video: right after colour sequences, one of
+// them with parameter 7.
+bool shown_reversed(const std::string& styled, const std::string& text) {
+  for (std::size_t at = styled.find(text); at != std::string::npos;
+       at = styled.find(text, at + 1)) {
+    std::size_t end = at;
+    while (end > 0 && styled[end - 1] == 'm') {
+      const std::size_t begin = styled.rfind("\x1b[", end - 1);
+      if (begin == std::string::npos) break;
+      const std::string parameters = ";" + styled.substr(begin + 2, end - 1 - begin - 2) + ";";
+      if (parameters.find_first_not_of(";0123456789") != std::string::npos) break;
+      if (parameters.find(";7;") != std::string::npos) return true;
+      end = begin;
+    }
+  }
+  return false;
 }
 
 // One tmux server of our own, with one pane (100x35 unless asked) running `script`.
@@ -224,8 +284,8 @@ TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
   EXPECT_EQ(pane.screen().find("Enlarge"), std::string::npos);
   EXPECT_TRUE(pane.shows(opera_keys)) << "the keys line is drawn again\n" << pane.screen();
-  // Room for twice the cells a square: the keys under the larger screen.
-  pane.resize(160, 60);
+  // Room for twice the cells a square beside the game pane: the keys under the larger screen.
+  pane.resize(200, 60);
   ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
   EXPECT_NE(line_of(pane.screen(), 1).find("M O V E S"), std::string::npos) << pane.screen();
   pane.resize(70, 24);
@@ -241,11 +301,12 @@ TEST_F(TerminalInTmux, GlyphsShowThePiecesAsChessSymbolsAtEverySize) {
   const std::string black_officers = "\u265c\u265e\u265d\u265b\u265a\u265d\u265e\u265c8";
   Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx",
                    "TERM=xterm-256color BOARDVUE_TERMINAL_GRAPHICS=glyphs"),
-            120, 40);
+            150, 40);
   ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
-  // Four rows and eight columns a square: the pieces in the middle row of the first rank.
+  // Four rows and eight columns a square in the 100 columns beside the game pane: the pieces in
+  // the middle row of the first rank.
   std::string screen = pane.screen();
-  EXPECT_EQ(line_of(screen, 38), opera_keys) << screen;
+  EXPECT_EQ(line_of(screen, 38).rfind(opera_keys, 0), 0u) << screen;
   EXPECT_EQ(without_blanks(line_of(screen, 3)).rfind(black_officers, 0), 0u) << screen;
   EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
 
@@ -253,7 +314,7 @@ TEST_F(TerminalInTmux, GlyphsShowThePiecesAsChessSymbolsAtEverySize) {
   ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   pane.resize(80, 30);
   EXPECT_TRUE(pane.line_begins(2, black_officers, false)) << pane.screen();
-  pane.resize(160, 60);
+  pane.resize(200, 60);
   ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
   EXPECT_TRUE(pane.line_begins(4, black_officers, false)) << pane.screen();
   pane.keys("Escape");
@@ -310,6 +371,106 @@ TEST_F(TerminalInTmux, AKeysLineWiderThanTheTerminalLeavesTheScreenInPlace) {
   const std::string screen = pane.screen();
   EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
   EXPECT_EQ(line_of(screen, 30).rfind(wide.substr(0, 30), 0), 0u) << screen;
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+// An annotated study imported from PGN, its game pane beside the screen from 120 columns on.
+class GamePaneInTmux : public TerminalInTmux {
+ protected:
+  void SetUp() override {
+    TerminalInTmux::SetUp();
+    if (IsSkipped()) return;
+    const std::string chxtool = std::string(BOARDVUE_BUILD_DIR) + "/chxtool";
+    const std::string import = "'" + chxtool + "' import '" + BOARDVUE_FIXTURES_DIR +
+                               "/chxtool/annotated/greek-gift.pgn' -o '" + dir_.path().string() +
+                               "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(import.c_str()), 0) << import;
+    ASSERT_TRUE(fs::exists(dir_.path() / "greek01.chx"));
+  }
+  fs::path greek_gift() { return script(std::string("'") + BOARDVUE_EXE + "' greek01.chx"); }
+};
+
+const std::string greek_gift_comment =
+    "The Greek Gift sacrifice is a common tactical theme, where one side sacrifices their "
+    "bishop by capturing the rook pawn of a castled king position (white playing Bxh7+ or "
+    "black playing Bxh2+) usually in order to checkmate the opponent or gain significant "
+    "material advantage. Play the Greek Gift sacrifice and maintain a winning position for 4 "
+    "moves to complete this exercise.";
+
+TEST_F(GamePaneInTmux, AtOneHundredAndSixtyColumnsShowsTheCommentsWholeTheVariationsAndTheMark) {
+  Pane pane(greek_gift(), 160, 50);
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  ASSERT_TRUE(pane.shows_that([](const std::string& screen) {
+    return pane_text(screen).find("complete this exercise.") != std::string::npos;
+  })) << pane.screen();
+  const std::string screen = pane.screen();
+  EXPECT_NE(pane_text(screen).find(greek_gift_comment), std::string::npos) << screen;
+  // The screen keeps its 96 columns: 4 rows and 8 columns a square, the keys under it.
+  EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
+  EXPECT_EQ(line_of(screen, 38).rfind("greek01.chx \u2014 d/", 0), 0u) << screen;
+  const std::vector<std::string> lines = pane_lines(screen);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  2... Qxg5 3. Bxg5 Rh8 4. Qh5+ Kg8 5. Qg4 c5"),
+            lines.end())
+      << "the variation, on a line of its own and indented\n"
+      << screen;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "3. Qh5 Qxg5 4. Bxg5 *"), lines.end()) << screen;
+
+  // Through the comment's lines and White's first move to Black's, then past the variation
+  // after it to the comment after that.
+  for (int i = 0; i < 10; ++i) pane.keys("Down");
+  EXPECT_TRUE(pane.shows_that([&](const std::string&) {
+    return shown_reversed(pane.styled_screen(), "Kxh7");
+  })) << pane.styled_screen();
+  pane.keys("Down Down");
+  EXPECT_TRUE(pane.shows_that([&](const std::string&) {
+    return shown_reversed(pane.styled_screen(), "Ng5 and Qh5 are very common");
+  })) << pane.styled_screen();
+  EXPECT_FALSE(shown_reversed(pane.styled_screen(), "Kxh7"));
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
+// At 120x40 the pane takes 40 columns and the screen shows as it does at 100x35; at 80x24 as
+// ever, scaled with the line that asks for room, and no pane.
+TEST_F(GamePaneInTmux, AtOneHundredAndTwentyColumnsTheScreenLooksAsItDidAndAtEightyAsEver) {
+  Pane pane(greek_gift(), 100, 35);
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  ASSERT_TRUE(pane.shows("greek01.chx \u2014 d/")) << pane.screen();
+  const auto screen_part = [](const std::string& screen) {
+    std::string part;
+    for (int i = 0; i < 31; ++i) {
+      std::string line = first_characters(line_of(screen, i), 80);
+      line.erase(line.find_last_not_of(' ') + 1);
+      part += line + "\n";
+    }
+    return part;
+  };
+  const std::string before = screen_part(pane.screen());
+  EXPECT_EQ(pane.screen().find("\u2502 Event:"), std::string::npos) << pane.screen();
+
+  pane.resize(120, 40);
+  ASSERT_TRUE(pane.shows("\u2502 Event: Lichess Practice:")) << pane.screen();
+  EXPECT_TRUE(pane.shows_that([&](const std::string& screen) {
+    return screen_part(screen) == before;
+  })) << before
+      << "\n"
+      << pane.screen();
+  const std::string screen = pane.screen();
+  // The pane's separator on every row, in the first column past the screen's 80.
+  for (int i = 0; i < 40; ++i) {
+    const std::string line = line_of(screen, i);
+    EXPECT_EQ(line.compare(first_characters(line, 80).size(), 3, "\u2502"), 0) << i << "\n"
+                                                                               << screen;
+  }
+
+  pane.resize(80, 24);
+  ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Event:"), std::string::npos) << pane.screen();
   pane.keys("Escape");
   ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
   pane.keys("q Enter");

@@ -3,6 +3,7 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ class FrameRenderer {
   virtual void append_leave(std::string&) {}
   // The terminal rows, from the top, that the last render took; those below are free.
   virtual int rows_drawn() const = 0;
+  // The terminal columns, from the left, that the last render took; those right of them are
+  // free.
+  virtual int columns_drawn() const = 0;
   // Where the board is on the screen; the next render repaints everything.
   virtual void set_board_layout(const BoardLayout&) {}
 };
@@ -57,6 +61,9 @@ class SymbolRenderer : public FrameRenderer {
   void forget_screen() override;
   // A scaled screen keeps its last row for the hint.
   int rows_drawn() const override { return scaled_ ? rows_ : large_ ? cells_.rows() : text_rows; }
+  int columns_drawn() const override {
+    return scaled_ ? columns_ : std::min(columns_, large_ ? cells_.columns() : text_columns);
+  }
   void set_board_layout(const BoardLayout& layout) override;
 
   // What a cell of the terminal shows.

@@ -254,6 +254,8 @@ void ImageRenderer::set_layout(int columns, int rows, int cell_pixel_width, int 
   scale_ = scale_for(columns, rows, cell_pixel_width, cell_pixel_height);
   rows_drawn_ =
       std::min(rows, (screen_height * scale_ + cell_pixel_height - 1) / cell_pixel_height);
+  columns_drawn_ =
+      std::min(columns, (screen_width * scale_ + cell_pixel_width - 1) / cell_pixel_width);
   shown_valid_ = false;
   out += "\x1b[0m\x1b[2J";
 }

@@ -33,6 +33,7 @@ class ImageRenderer : public FrameRenderer {
   void forget_screen() override { shown_valid_ = false; }
   void append_leave(std::string& out) override;
   int rows_drawn() const override { return rows_drawn_; }
+  int columns_drawn() const override { return columns_drawn_; }
 
   // The whole number the screen is scaled by, as large as fits (at least 1).
   static int scale_for(int columns, int rows, int cell_pixel_width, int cell_pixel_height);
@@ -44,7 +45,7 @@ class ImageRenderer : public FrameRenderer {
 
   GraphicsMode mode_;
   int layout_[4] = {0, 0, 0, 0};  // columns, rows, cell width, cell height
-  int scale_ = 1, rows_drawn_ = 0;
+  int scale_ = 1, rows_drawn_ = 0, columns_drawn_ = 0;
   int kitty_images_ = 0;  // shown now, each kept by the terminal
   std::unique_ptr<Framebuffer> shown_;
   bool shown_valid_ = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -119,8 +120,18 @@ void TerminalDisplay::set_board_layout(const BoardLayout& layout) {
   caption_due_ = true;  // the next frame clears the terminal
 }
 
+void TerminalDisplay::set_game_pane(std::shared_ptr<const GamePane> pane) {
+  pane_.set_pane(std::move(pane));
+  pane_.forget_screen();
+}
+
+void TerminalDisplay::show_pane_step(int step) {
+  pane_.show_step(step);
+}
+
 void TerminalDisplay::forget_screen() {
   renderer_->forget_screen();
+  pane_.forget_screen();
   caption_due_ = true;
 }
 
@@ -130,18 +141,31 @@ void TerminalDisplay::draw(const Framebuffer& frame) {
     size.cell_pixel_width = decoder_.replies().cell_pixel_width;
     size.cell_pixel_height = decoder_.replies().cell_pixel_height;
   }
+  const int screen_columns =
+      pane_.empty() ? size.columns : screen_columns_beside_pane(size.columns);
   frame_bytes_.clear();
-  renderer_->render(frame, size.columns, size.rows, size.cell_pixel_width, size.cell_pixel_height,
+  renderer_->render(frame, screen_columns, size.rows, size.cell_pixel_width, size.cell_pixel_height,
                     frame_bytes_);
-  // A new size has cleared the terminal.
-  if (size.columns != drawn_columns_ || size.rows != drawn_rows_) caption_due_ = true;
+  // A new size has cleared the terminal, and so has a new layout of the renderer's.
+  const int layout[4] = {screen_columns, size.rows, size.cell_pixel_width, size.cell_pixel_height};
+  if (size.columns != drawn_columns_ || size.rows != drawn_rows_ ||
+      !std::equal(layout, layout + 4, drawn_layout_)) {
+    caption_due_ = true;
+    pane_.forget_screen();
+  }
   drawn_columns_ = size.columns;
   drawn_rows_ = size.rows;
-  append_caption(size.columns, size.rows, frame_bytes_);
+  std::copy(layout, layout + 4, drawn_layout_);
+  // The pane also takes the columns the screen's layout leaves unused.
+  const int used_columns = screen_columns < size.columns
+                               ? std::min(screen_columns, renderer_->columns_drawn())
+                               : size.columns;
+  append_caption(used_columns, size.columns, size.rows, frame_bytes_);
+  append_pane(used_columns, size.columns, size.rows, frame_bytes_);
   write_output(frame_bytes_);
 }
 
-void TerminalDisplay::append_caption(int columns, int rows, std::string& out) {
+void TerminalDisplay::append_caption(int screen_columns, int columns, int rows, std::string& out) {
   if (!caption_due_) return;
   caption_due_ = false;
   const int row = renderer_->rows_drawn();
@@ -154,9 +178,28 @@ void TerminalDisplay::append_caption(int columns, int rows, std::string& out) {
   out += "\0337\x1b[?7l";
   out += move;
   out += "\x1b[0;2m";
-  out += first_characters(caption_, columns);
-  out += "\x1b[K\x1b[?7h\0338";
+  if (screen_columns < columns) {
+    // Beside the pane, cut and blanked to the screen's own columns.
+    const std::string_view shown(caption_.data(), bytes_within_columns(caption_, screen_columns));
+    out += shown;
+    out.append(std::size_t(screen_columns - text_columns(shown)), ' ');
+    out += "\x1b[0m\x1b[?7h\0338";
+  } else {
+    out += first_characters(caption_, columns);
+    out += "\x1b[K\x1b[?7h\0338";
+  }
   caption_shown_ = !caption_.empty();
+}
+
+void TerminalDisplay::append_pane(int screen_columns, int columns, int rows, std::string& out) {
+  if (screen_columns >= columns) return;
+  std::string rows_sent;
+  pane_.render(screen_columns, columns - screen_columns, rows, rows_sent);
+  if (rows_sent.empty()) return;
+  // As around the caption: the renderer's cursor and colours kept, no wrap at the last column.
+  out += "\0337\x1b[?7l";
+  out += rows_sent;
+  out += "\x1b[0m\x1b[?7h\0338";
 }
 
 std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {

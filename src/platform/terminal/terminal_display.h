@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/terminal/frame_renderer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pane_output.h"
 #include "platform/terminal/terminal_query.h"
 
 namespace boardvue::platform::terminal {
@@ -31,13 +32,18 @@ class TerminalDisplay : public Device {
   // Shown dim on the row under the graphics screen, where the terminal has one to spare.
   void set_caption(std::string_view caption) override;
   void set_board_layout(const BoardLayout& layout) override;
+  // From 120 columns on, in graphics mode: the pane at the right, the screen in the columns
+  // left, laid out as it would be in a terminal that wide.
+  void set_game_pane(std::shared_ptr<const GamePane> pane) override;
+  void show_pane_step(int step) override;
 
  private:
   std::optional<unsigned char> next_key(bool meta_digits);
   // The terminal no longer shows what was drawn, caption included.
   void forget_screen();
   void draw(const Framebuffer& frame);
-  void append_caption(int columns, int rows, std::string& out);
+  void append_caption(int screen_columns, int columns, int rows, std::string& out);
+  void append_pane(int screen_columns, int columns, int rows, std::string& out);
 
   std::unique_ptr<FrameRenderer> renderer_;
   KeyDecoder decoder_;
@@ -47,7 +53,10 @@ class TerminalDisplay : public Device {
   std::string caption_;  // printable
   bool caption_due_ = false;
   bool caption_shown_ = false;  // the caption row may hold text
+  PaneView pane_;
+  // The terminal's size and what the renderer was given of it at the last draw.
   int drawn_columns_ = 0, drawn_rows_ = 0;
+  int drawn_layout_[4] = {0, 0, 0, 0};  // screen columns, rows, cell width and height in pixels
 };
 
 // The renderer for `mode`, in the colours COLORTERM and TERM promise.
