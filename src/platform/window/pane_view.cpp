@@ -105,15 +105,22 @@ void PaneView::place(const SDL_Rect& area, int font_size) {
 void PaneView::scroll(int lines) {
   follow_marked();
   const int before = first_;
-  first_ = std::clamp(first_ + lines, 0, std::max(0, static_cast<int>(lines_.size()) - rows()));
+  first_ =
+      std::clamp(first_ + lines, 0, std::max(0, static_cast<int>(lines_.size()) - rows_in_view()));
   if (first_ != before) ++version_;
 }
 
-int PaneView::first_line() const {
+int PaneView::first_line() {
+  follow_marked();
   return first_;
 }
 
-int PaneView::rows() const {
+int PaneView::rows() {
+  lay_out();
+  return rows_in_view();
+}
+
+int PaneView::rows_in_view() const {
   if (metrics_.line_height <= 0) return 0;
   const int room = area_.h - 2 * metrics_.padding - metrics_.fen_height;
   return std::max(1, room / metrics_.line_height);
@@ -142,8 +149,9 @@ void PaneView::follow_marked() {
   lay_out();
   const int total = static_cast<int>(lines_.size());
   const int before = first_;
-  if (follow_) first_ = scroll_to_show(first_, line_of_run(lines_, marked_run()), rows(), total);
-  first_ = std::clamp(first_, 0, std::max(0, total - rows()));
+  if (follow_)
+    first_ = scroll_to_show(first_, line_of_run(lines_, marked_run()), rows_in_view(), total);
+  first_ = std::clamp(first_, 0, std::max(0, total - rows_in_view()));
   follow_ = false;
   if (first_ != before) ++version_;
 }
@@ -161,14 +169,14 @@ int PaneView::run_at(int x, int y) {
   const int local_y = y - area_.y - metrics_.padding;
   if (x < area_.x || x >= area_.x + area_.w || local_y < 0) return -1;
   const int row = local_y / metrics_.line_height;
-  if (row >= rows()) return -1;
+  if (row >= rows_in_view()) return -1;
   return platform::run_at(lines_, first_ + row, x - area_.x - metrics_.padding);
 }
 
 SDL_Rect PaneView::box_of(int run) {
   if (!has_text()) return {};
   follow_marked();
-  const int last = std::min(static_cast<int>(lines_.size()), first_ + rows());
+  const int last = std::min(static_cast<int>(lines_.size()), first_ + rows_in_view());
   for (int line = first_; line < last; ++line) {
     for (const PanePiece& piece : lines_[static_cast<std::size_t>(line)].pieces) {
       if (piece.run != run) continue;
@@ -203,7 +211,7 @@ void PaneView::paint() {
   const SDL_Rect rule{0, 0, 1, area_.h};
   SDL_FillRect(picture_, &rule, surface_colour(picture_, rule_colour));
   const int marked = marked_run();
-  const int last = std::min(static_cast<int>(lines_.size()), first_ + rows());
+  const int last = std::min(static_cast<int>(lines_.size()), first_ + rows_in_view());
   for (int line = first_; line < last; ++line) {
     for (const PanePiece& piece : lines_[static_cast<std::size_t>(line)].pieces) {
       if (piece.run != marked) continue;

@@ -38,8 +38,8 @@ class PaneView {
 
   // What the pane shows changed; for the window's redraw.
   std::uint64_t version() const { return version_; }
-  int first_line() const;
-  int rows() const;
+  int first_line();
+  int rows();
   // The run under the output pixel; -1 for none.
   int run_at(int x, int y);
   // The box drawn behind the run's first piece in view, in output pixels; empty when no piece
@@ -60,6 +60,7 @@ class PaneView {
   void lay_out();
   void follow_marked();
   int marked_run() const;
+  int rows_in_view() const;
   SDL_Rect piece_box(int line, const PanePiece& piece) const;
   void paint();
 
