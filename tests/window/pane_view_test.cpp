@@ -31,17 +31,19 @@ TEST(PaneSplit, TheScreenKeepsWholePixelsAndThePaneTakesTheRestOrNothing) {
     int width, height;
     SDL_Rect screen, pane;
   } cases[] = {
-      // Just big enough, or short of the least pane: centred as ever, no pane.
+      // Just big enough, or short of the least pane beside the screen at its scale: centred
+      // as ever, no pane.
       {640, 480, {0, 0, 640, 480}, {0, 0, 0, 0}},
-      {959, 480, {159, 0, 640, 480}, {0, 0, 0, 0}},
       {959, 1000, {159, 260, 640, 480}, {0, 0, 0, 0}},
-      // Room for the pane: the screen at the left, centred vertically.
+      {1280, 960, {0, 0, 1280, 960}, {0, 0, 0, 0}},
+      {1599, 960, {159, 0, 1280, 960}, {0, 0, 0, 0}},
+      // Scale 1 would leave room for a pane; the screen is never shrunk to make it.
+      {1400, 1040, {60, 40, 1280, 960}, {0, 0, 0, 0}},
+      // The pane beside: the screen at the left, centred vertically.
       {960, 480, {0, 0, 640, 480}, {640, 0, 320, 480}},
       {1000, 700, {0, 110, 640, 480}, {640, 0, 360, 700}},
+      {1279, 960, {0, 240, 640, 480}, {640, 0, 639, 960}},
       {1600, 960, {0, 0, 1280, 960}, {1280, 0, 320, 960}},
-      // Scale 2 fits the height but leaves too little beside it: scale 1 and a wide pane.
-      {1400, 1040, {0, 280, 640, 480}, {640, 0, 760, 1040}},
-      // Wide and low: the height decides.
       {2600, 700, {0, 110, 640, 480}, {640, 0, 1960, 700}},
   };
   for (const auto& c : cases) {

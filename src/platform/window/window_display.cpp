@@ -179,14 +179,10 @@ SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height
 }
 
 OutputSplit split_for_pane(int out_width, int out_height, int least_pane) {
-  const int scale =
-      std::max(1, std::min((out_width - least_pane) / screen_width, out_height / screen_height));
-  const int w = screen_width * scale;
-  const int h = screen_height * scale;
-  if (out_width - w < least_pane) {
-    return {fit_integer_scaled(out_width, out_height, screen_width, screen_height), {}};
-  }
-  return {SDL_Rect{0, (out_height - h) / 2, w, h}, SDL_Rect{w, 0, out_width - w, out_height}};
+  const SDL_Rect alone = fit_integer_scaled(out_width, out_height, screen_width, screen_height);
+  if (out_width - alone.w < least_pane) return {alone, {}};
+  return {SDL_Rect{0, alone.y, alone.w, alone.h},
+          SDL_Rect{alone.w, 0, out_width - alone.w, out_height}};
 }
 
 int pane_font_size(int screen_height, double density) {

@@ -94,10 +94,9 @@ class WindowDisplay : public Device {
 // largest whole scale that fits, at least 1, centred.
 SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height);
 
-// The PC screen and the pane in an output of that size. The screen takes the largest whole
-// scale that leaves `least_pane` pixels at its right, at the left and centred vertically, and
-// the pane the rest; where not even scale 1 leaves that much, the screen is centred as
-// fit_integer_scaled places it and the pane is empty.
+// The PC screen and the pane in an output of that size. Where the screen, at the scale it
+// takes alone, leaves `least_pane` pixels beside it, it moves to the left (still centred
+// vertically) and the pane takes the rest; else it stays centred and the pane is empty.
 struct OutputSplit {
   SDL_Rect screen;
   SDL_Rect pane;
