@@ -27,6 +27,10 @@ constexpr int cursor_top = 13;
 constexpr int cursor_bottom = 14;
 // A typed line holds what DOS's line buffer takes.
 constexpr std::size_t longest_line = 127;
+// The least room beside the PC screen that makes a pane worth showing, in the window's unit.
+constexpr int least_pane_width = 320;
+// Lines the pane moves for a notch of the wheel.
+constexpr int wheel_lines = 3;
 
 constexpr std::array<std::uint32_t, 16> argb_palette = [] {
   std::array<std::uint32_t, 16> colours{};
@@ -174,13 +178,24 @@ SDL_Rect fit_integer_scaled(int out_width, int out_height, int width, int height
   return SDL_Rect{(out_width - w) / 2, (out_height - h) / 2, w, h};
 }
 
+OutputSplit split_for_pane(int out_width, int out_height, int least_pane) {
+  const SDL_Rect alone = fit_integer_scaled(out_width, out_height, screen_width, screen_height);
+  if (out_width - alone.w < least_pane) return {alone, {}};
+  return {SDL_Rect{0, alone.y, alone.w, alone.h},
+          SDL_Rect{alone.w, 0, out_width - alone.w, out_height}};
+}
+
+int pane_font_size(int screen_height, double density) {
+  return std::max(static_cast<int>(15 * density + 0.5), screen_height / 48);
+}
+
 int initial_scale(int desktop_width, int desktop_height) {
   const bool doubled_fits =
       2 * screen_width <= desktop_width && 2 * screen_height <= desktop_height;
   return doubled_fits ? 2 : 1;
 }
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
+std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error, const char* pane_font) {
   // Without this SDL falls back to an off-screen driver and shows nobody anything.
   if (!std::getenv("SDL_VIDEODRIVER")) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_may_answer() ? "x11,wayland" : "x11");
@@ -195,6 +210,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(const char** error) {
     return nullptr;
   }
   display->sdl_started_ = true;
+  display->pane_ = std::make_unique<PaneView>(pane_font);
   if (!display->create_window(error)) return nullptr;
   // Registered after SDL and the libraries it loaded, so it runs before their exit handlers.
   open_display = display.get();
@@ -233,10 +249,12 @@ bool WindowDisplay::create_window(const char** error) {
 WindowDisplay::~WindowDisplay() {
   if (open_display == this) open_display = nullptr;
   close_window();
+  pane_.reset();
   if (sdl_started_) SDL_Quit();
 }
 
 void WindowDisplay::close_window() {
+  if (pane_) pane_->forget_texture();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -309,6 +327,16 @@ void WindowDisplay::set_caption(std::string_view caption) {
   if (!set_x11_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void WindowDisplay::set_game_pane(std::shared_ptr<const GamePane> pane) {
+  pane_->set_pane(std::move(pane));
+  clicked_step_.reset();
+}
+
+void WindowDisplay::show_pane_step(int step) {
+  pane_->set_step(step);
+  if (pending_.empty()) clicked_step_.reset();
+}
+
 bool WindowDisplay::wait_for_key() {
   while (!ended_ && pending_.empty()) {
     render();
@@ -339,6 +367,15 @@ void WindowDisplay::handle(const SDL_Event& event) {
       event.type == SDL_RENDER_DEVICE_RESET) {
     stale_ = true;
   }
+  if (event.type == SDL_RENDER_DEVICE_RESET) pane_->forget_texture();
+  if (event.type == SDL_MOUSEWHEEL && pane_shown_) {
+    const int notches =
+        event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+    pane_->scroll(-notches * wheel_lines);
+  }
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && pane_shown_) {
+    click(event.button);
+  }
   const KeyResult key = keys_.map(event);
   switch (key.command) {
     case KeyCommand::quit:
@@ -351,6 +388,32 @@ void WindowDisplay::handle(const SDL_Event& event) {
       break;
   }
   pending_.insert(pending_.end(), key.bytes.begin(), key.bytes.end());
+}
+
+// As if the keys that take the replay there were typed; a click before they are all taken
+// counts from where they lead.
+void WindowDisplay::click(const SDL_MouseButtonEvent& button) {
+  const double scale = density();
+  const int run =
+      pane_->run_at(static_cast<int>(button.x * scale), static_cast<int>(button.y * scale));
+  if (run < 0) return;
+  const GamePane& pane = *pane_->pane();
+  const int target = pane.runs[static_cast<std::size_t>(run)].step;
+  if (target < 0) return;
+  const int from = clicked_step_.value_or(pane_->step());
+  const std::string keys = keys_to_step(pane, from, target);
+  if (keys.empty()) return;
+  pending_.insert(pending_.end(), keys.begin(), keys.end());
+  const auto forward = std::count(keys.begin(), keys.end(), 'd');
+  clicked_step_ = from + static_cast<int>(forward) - static_cast<int>(keys.size() - forward);
+}
+
+double WindowDisplay::density() const {
+  int window_width = 0;
+  int out_width = 0;
+  SDL_GetWindowSize(window_, &window_width, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &out_width, nullptr);
+  return window_width > 0 && out_width > 0 ? double(out_width) / window_width : 1.0;
 }
 
 void WindowDisplay::toggle_full_screen() {
@@ -368,12 +431,14 @@ void WindowDisplay::render() {
   now.cursor = !graphics_ && cursor_phase_on();
   now.cursor_row = console_->cursor_row();
   now.cursor_column = console_->cursor_column();
+  now.pane = graphics_ ? pane_->version() : 0;
   if (!stale_ && now == shown_) return;
   shown_ = now;
   stale_ = false;
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  pane_shown_ = false;
   if (source) {
     const int height = graphics_ ? screen_height : TextConsole::height;
     convert(*source, height);
@@ -383,9 +448,23 @@ void WindowDisplay::render() {
     int out_width = 0;
     int out_height = 0;
     SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
-    const SDL_Rect target = fit_integer_scaled(out_width, out_height, screen_width, height);
+    SDL_Rect target = fit_integer_scaled(out_width, out_height, screen_width, height);
+    // The menu stays as it is; the replay gets the pane beside it where there is room.
+    if (graphics_ && pane_->has_text()) {
+      const double scale = density();
+      const OutputSplit split =
+          split_for_pane(out_width, out_height, static_cast<int>(least_pane_width * scale + 0.5));
+      if (split.pane.w > 0) {
+        target = split.screen;
+        pane_->place(split.pane, pane_font_size(split.screen.h, scale));
+        pane_->draw(renderer_);
+        pane_shown_ = true;
+      }
+    }
     SDL_RenderCopy(renderer_, texture_, &area, &target);
   }
+  // Placing the pane may have moved its view; that is what this frame shows.
+  shown_.pane = now.pane ? pane_->version() : 0;
   SDL_RenderPresent(renderer_);
 }
 
