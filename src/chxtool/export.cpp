@@ -20,6 +20,7 @@
 #include "display/gfx.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
+#include "wholegame/file_text.h"
 
 namespace boardvue::chxtool {
 
@@ -27,62 +28,12 @@ using namespace pgn;
 
 using chess::Colour;
 using chess::Position;
+using wholegame::comment_text;
+using wholegame::is_result;
 
 namespace {
 
 constexpr std::size_t line_width = 79;
-
-bool is_result(const std::string& s) {
-  return s == "1-0" || s == "0-1" || s == "1/2-1/2";
-}
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-struct Tags {
-  std::string event = "?", white = "?", black = "?", date = "????.??.??";
-};
-
-bool is_year(const std::string& s, std::size_t at) {
-  return s.size() == at + 4 && s.find_first_not_of("0123456789", at) == std::string::npos;
-}
-
-// The title line reads "White - Black, year" when the game file was made by import; a year
-// at the end of any other title is still its date.
-Tags tags_from_title(std::string title) {
-  Tags t;
-  if (title.size() >= 5 && is_year(title, title.size() - 4) &&
-      (title[title.size() - 5] == ' ' || title[title.size() - 5] == ',')) {
-    t.date = title.substr(title.size() - 4) + ".??.??";
-    if (title.size() >= 6 && title.compare(title.size() - 6, 2, ", ") == 0) {
-      title = trim(title.substr(0, title.size() - 6));
-    }
-  }
-  const std::size_t dash = title.find(" - ");
-  if (dash == std::string::npos) {
-    if (!title.empty()) t.event = title;
-    return t;
-  }
-  t.white = trim(title.substr(0, dash));
-  t.black = trim(title.substr(dash + 3));
-  if (t.white.empty()) t.white = "?";
-  if (t.black.empty()) t.black = "?";
-  return t;
-}
-
-// A comment line of the game file as PGN comment text.
-std::string comment_text(const std::string& raw) {
-  std::string out;
-  for (std::size_t i = raw.empty() ? 0 : 1; i < raw.size(); ++i) {
-    const auto c = static_cast<unsigned char>(raw[i]);
-    if (c < 32 || c == 127) continue;
-    out += c == '}' ? ')' : static_cast<char>(c);
-  }
-  return trim(out);
-}
 
 // Movetext, wrapped into lines of at most 79 characters.
 class Movetext {
@@ -244,7 +195,8 @@ class Exporter {
     for (; next_carried_ < carried_.size() && carried_[next_carried_].after_game_line < before;
          ++next_carried_) {
       std::string text;
-      if (carried_comment_text(carried_[next_carried_].text, text)) carried.push_back(trim(text));
+      if (carried_comment_text(carried_[next_carried_].text, text))
+        carried.push_back(wholegame::trimmed(text));
     }
     if (!carried.empty()) {
       for (const std::string& text : carried) text_.comment(text);
@@ -311,7 +263,7 @@ class Exporter {
   }
 
   std::vector<std::pair<std::string, std::string>> title_tags() const {
-    const Tags t = tags_from_title(r_.lines.title);
+    const wholegame::TitleTags t = wholegame::tags_from_title(r_.lines.title);
     return {{"Event", t.event}, {"Site", "?"},      {"Date", t.date}, {"Round", "?"},
             {"White", t.white}, {"Black", t.black}, {"Result", "*"}};
   }

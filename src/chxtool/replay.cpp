@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "chess/movegen.h"
 #include "chxtool/escape.h"
 #include "control/game_state.h"
 #include "display/gfx.h"
@@ -23,14 +22,12 @@
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
 #include "replay/stepping.h"
+#include "wholegame/file_text.h"
+#include "wholegame/replayed_moves.h"
 
 namespace boardvue::chxtool {
 
-using chess::Colour;
-using chess::Move;
-using chess::MoveKind;
-using chess::PieceType;
-using chess::Sq;
+using wholegame::read_board;
 
 namespace {
 
@@ -63,16 +60,6 @@ class QuietDisplay : public platform::Device {
 
 void install_quiet_display() {
   platform::install_display(std::make_unique<QuietDisplay>());
-}
-
-std::string title_text(const char* line) {
-  std::string text;
-  for (const char* p = line + 1; *p >= 32 && static_cast<unsigned char>(*p) <= 127; ++p) {
-    text += *p;
-  }
-  const auto b = text.find_first_not_of(' ');
-  const auto e = text.find_last_not_of(' ');
-  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
 }
 
 // The line of the file and the text of each read of it the loader took a line from: the file
@@ -114,7 +101,8 @@ void read_file_lines(ChxLines& lines, const std::string& path, const std::string
     lines.file_line[i] = of(lines.read[i]).first;
     lines.raw_text[i] = of(lines.read[i]).second;
   }
-  lines.title = lines.title_read == 0 ? "" : title_text(of(lines.title_read).second.c_str());
+  lines.title =
+      lines.title_read == 0 ? "" : wholegame::title_text(of(lines.title_read).second.c_str());
   lines.rejected_record_line = of(lines.last_read).first;
 }
 
@@ -126,70 +114,8 @@ void take_loader_reads(ChxLines& lines) {
   lines.last_read = reads_done;
 }
 
-// The chess model's piece for a board square's letter and whether its colour is Black's;
-// Piece{} for a square without a piece.
-constexpr std::array<chess::Piece, 2 * 256> pieces_by_letter_and_side = [] {
-  std::array<chess::Piece, 2 * 256> table{};
-  for (int letter = 0; letter < 256; ++letter) {
-    const PieceType type = chess::piece_from_letter(static_cast<char>(letter));
-    if (type == PieceType::none) continue;
-    table[2 * letter] = {type, Colour::white};
-    table[2 * letter + 1] = {type, Colour::black};
-  }
-  return table;
-}();
-
-// The pieces of the board into `into` (the rest of it stays as it is). Read before every
-// step of a replay: a table look-up a square, without branches.
-void read_board(const std::array<boardvue::Square, 64>& squares, chess::Position& into) {
-  std::array<chess::Piece, 64> pieces;
-  // The board runs up each file, the chess model along each rank.
-  for (std::size_t file = 0; file < 8; ++file) {
-#pragma GCC unroll 8
-    for (std::size_t rank = 0; rank < 8; ++rank) {
-      const boardvue::Square& square = squares[8 * file + rank];
-      const std::size_t black = square.piece_colour != boardvue::white_piece_colour ? 1 : 0;
-      const std::size_t letter = static_cast<unsigned char>(square.piece);
-      pieces[8 * rank + file] = pieces_by_letter_and_side[2 * letter + black];
-    }
-  }
-  into.set_pieces(pieces);
-}
-
 bool is_comment_entry(const char* text) {
   return text[0] == '*';
-}
-
-// The castlings the game makes, where king and rook stand ready for them at the start.
-std::uint8_t castlings_made(const Replay& r) {
-  std::uint8_t rights = 0;
-  for (const DecodedMove& m : r.moves) {
-    const Move move = m.move();
-    if (!move.is_castle()) continue;
-    const bool white = m.side == 'W';
-    const bool long_side = move.kind == MoveKind::castle_long;
-    const int rank = white ? 0 : 7;
-    const Colour c = white ? Colour::white : Colour::black;
-    if (!r.start.at(Sq(4, rank)).is(c, PieceType::king) ||
-        !r.start.at(Sq(long_side ? 0 : 7, rank)).is(c, PieceType::rook)) {
-      continue;
-    }
-    rights |= white ? (long_side ? chess::white_long : chess::white_short)
-                    : (long_side ? chess::black_long : chess::black_short);
-  }
-  return rights;
-}
-
-int first_line_number(const Replay& r) {
-  if (r.moves.empty()) return 1;
-  const std::size_t line = static_cast<std::size_t>(r.moves.front().game_line);
-  const std::string text = line < r.game_lines.size() ? game_line_text(r, line) : "";
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return 1;
-  const std::size_t digits =
-      std::min<std::size_t>(6, text.find_first_not_of("0123456789", start) - start);
-  const int n = digits == 0 ? 0 : std::stoi(text.substr(start, digits));
-  return n > 0 ? n : 1;
 }
 
 void step_through(Replay& r, int max_half_moves, bool boards) {
@@ -235,81 +161,19 @@ void number_lines(Replay& r) {
   }
 }
 
-// The move an entry records: squares, promotion, castling or null move.
-Move move_in(const std::string& entry, char side) {
-  const std::size_t d = entry.find('-');
-  if (d == std::string::npos || d == 0) return {};
-  const int rank = side == 'W' ? 0 : 7;
-  if (entry[d - 1] == '0') {
-    const bool long_side = entry.compare(d - 1, 5, "0-0-0") == 0;
-    return {Sq(4, rank), Sq(long_side ? 2 : 6, rank), PieceType::none,
-            long_side ? MoveKind::castle_long : MoveKind::castle_short};
-  }
-  const auto square_at = [&](std::size_t i) {
-    if (i + 1 >= entry.size()) return Sq();
-    const char c = entry[i];
-    const char file = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    const auto s = Sq::parse(file, entry[i + 1]);
-    return s ? *s : Sq();
-  };
-  Move m{d >= 2 ? square_at(d - 2) : Sq(), square_at(d + 1)};
-  if (m.from.valid() && m.from == m.to) m.kind = MoveKind::null_move;
-  if (d + 4 < entry.size() && entry[d + 3] == '=') {
-    m.promotion = chess::piece_from_letter(entry[d + 4]);
-  }
-  return m;
-}
-
 }  // namespace
 
-void DecodedMove::set_entry(const char* text) {
-  entry = text;
-  move_ = move_in(entry, side);
-}
-
 chess::Position starting_position(const Replay& r) {
-  if (!r.setup && r.moves.empty()) return chess::Position::start();
-  chess::Position p = r.setup ? r.start : chess::Position::start();
-  const bool black_first = !r.moves.empty() && r.moves.front().side == 'W' &&
-                           r.moves.front().null_move() && r.moves.size() > 1;
-  if (black_first) p.side_to_move = Colour::black;
-  if (r.setup) p.castling = castlings_made(r);
-  if (r.setup || black_first) p.fullmove_number = first_line_number(r);
-  return p;
-}
-
-bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal) {
-  chess::Position after;
-  return legal_move_for(p, m, legal, after);
-}
-
-bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal,
-                    chess::Position& after) {
-  if ((m.side == 'W') != (p.side_to_move == Colour::white)) return false;
-  const Move wanted = m.move();
-  // Only the moves that could be the wanted one are generated: one per ply is checked.
-  const chess::PieceMoveList candidates = wanted.is_castle()
-                                              ? chess::castling_moves(p)
-                                              : chess::pseudo_legal_moves_from(p, wanted.from);
-  for (const Move& candidate : candidates) {
-    const bool same = wanted.is_castle() ? candidate.kind == wanted.kind
-                                         : !candidate.is_castle() && candidate == wanted;
-    if (!same || !chess::keeps_king_safe(p, candidate, after)) continue;
-    legal = candidate;
-    return true;
-  }
-  return false;
+  const std::size_t first =
+      r.moves.empty() ? 0 : static_cast<std::size_t>(r.moves.front().game_line);
+  const std::string text = first < r.game_lines.size() ? game_line_text(r, first) : "";
+  return wholegame::starting_position(r.setup, r.start, r.moves,
+                                      wholegame::first_line_number(text));
 }
 
 std::string game_line_text(const Replay& r, std::size_t line) {
   const ChxGameLine& text = r.game_lines[line];
   return std::string(text.data(), strnlen(text.data(), text.size()));
-}
-
-std::string long_form(const DecodedMove& m) {
-  const auto b = m.entry.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
 }
 
 bool report_load_failure(const std::string& name, const Replay& r) {

@@ -8,6 +8,7 @@
 
 #include "chess/position.h"
 #include "position/error_codes.h"
+#include "wholegame/replayed_moves.h"
 
 namespace boardvue::chxtool {
 
@@ -25,23 +26,9 @@ struct ChxLines {
   int rejected_record_line = 0;       // the setup record the loader refuses, if any
 };
 
-class DecodedMove {
- public:
-  std::string entry;      // as the decoder recorded it: " Pe2-e4  ", "Pe5-d6ep ", " 0-0     "
-  int game_line = 0;      // index in the game lines
-  int file_line = 0;      // line of the file
-  char side = 'W';        // the replay's side to move when it was played
-  chess::Position board;  // the pieces before the move (placement only)
-
-  // Records the decoder's entry and reads the move from it, for `side`; set side first.
-  void set_entry(const char* text);
-  bool null_move() const { return move_.kind == chess::MoveKind::null_move; }
-  // The move in the chess model: squares, promotion, castling or null move.
-  const chess::Move& move() const { return move_; }
-
- private:
-  chess::Move move_;
-};
+using wholegame::DecodedMove;
+using wholegame::legal_move_for;
+using wholegame::long_form;
 
 // A game line as the loader stores it, NUL-terminated within its size.
 using ChxGameLine = std::array<char, 20>;
@@ -68,11 +55,6 @@ struct Replay {
 // with White's king standing still; the castlings the game makes from its first position; the
 // number of the first move line when the position is not the normal start.
 chess::Position starting_position(const Replay& r);
-// Whether the decoded move is a legal move of the side to move, and which; `after` is the
-// position it leads to (left unspecified when the move is not legal).
-bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal);
-bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal,
-                    chess::Position& after);
 // The text of a stored game line.
 std::string game_line_text(const Replay& r, std::size_t line);
 // Says on standard error why the file could not be loaded (missing, or a setup record
@@ -80,8 +62,6 @@ std::string game_line_text(const Replay& r, std::size_t line);
 bool report_load_failure(const std::string& name, const Replay& r);
 // A warning when the file has lines the loader could not keep; empty otherwise.
 std::string lost_lines_warning(const Replay& r);
-// The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
-std::string long_form(const DecodedMove& m);
 
 // Whether a replay reads the file a second time for its line numbers and texts (`lines`, the
 // moves' file_line and error_line) or leaves that to add_file_lines.

@@ -12,6 +12,7 @@
 
 #include "control/game_state.h"
 #include "control/main_menu.h"
+#include "control/program.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
@@ -225,11 +226,7 @@ void replay_game(GameIndex& index, std::size_t i, const char* name) {
   load_text = &text;
   load_game_file();
   load_text = nullptr;
-  if (game_loaded == 'y') {
-    start_replay();
-    replay_loop();
-    leave_graphics();
-  }
+  if (game_loaded == 'y') replay_loaded_game(&text);
   std::snprintf(game_file_name, sizeof game_file_name, "%s", name);
 }
 

@@ -6,8 +6,17 @@
 #include "gamefile/loader.h"
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
+#include "wholegame/shown_game.h"
 
 namespace boardvue {
+
+void replay_loaded_game(const std::string_view* content) {
+  start_replay();
+  wholegame::show_whole_game(content);
+  replay_loop();
+  leave_graphics();
+  wholegame::hide_whole_game();
+}
 
 void run_program(int argc, char** argv) {
   // A name from the command line is used as typed; the menu's name rule does not apply to it.
@@ -24,11 +33,7 @@ void run_program(int argc, char** argv) {
       continue;
     }
     load_game_file();
-    if (game_loaded == 'y') {
-      start_replay();
-      replay_loop();
-      leave_graphics();
-    }
+    if (game_loaded == 'y') replay_loaded_game();
     main_menu();
   }
 }

@@ -64,13 +64,19 @@ std::string carried_tag(std::string_view name, std::string_view value) {
 
 std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
                                         const std::vector<std::int64_t>& reads, bool* cut) {
-  std::vector<CarriedRecord> records;
   platform::TextReader reader;
   if (!content.empty()) {
     reader.open_text(content);
   } else if (!reader.open_exact(path.c_str())) {
-    return records;
+    return {};
   }
+  return read_carried(reader, reads, cut, nullptr);
+}
+
+std::vector<CarriedRecord> read_carried(platform::TextReader& reader,
+                                        const std::vector<std::int64_t>& reads, bool* cut,
+                                        const EachRead& each_read) {
+  std::vector<CarriedRecord> records;
   GameLineCursor cursor(reads);
   char text[sizeof work_line];
   // Where the loader stands in the setup block, inside which a '>' line is a record.
@@ -80,6 +86,7 @@ std::vector<CarriedRecord> read_carried(const std::string& path, const std::stri
   for (std::int64_t n = 1; carried_bytes < carried_limit && reader.read_line(text, sizeof text);
        ++n) {
     std::string_view line(text);
+    if (each_read) each_read(n, line);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (line.substr(0, 1) == "$" && setup != Setup::after) {
       setup = setup == Setup::before ? Setup::inside : Setup::after;

@@ -13,9 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace boardvue::platform {
+class TextReader;
+}
 
 namespace boardvue::pgn {
 
@@ -44,6 +49,13 @@ std::string carried_prelude(std::string_view movetext);
 std::vector<CarriedRecord> read_carried(const std::string& path, const std::string& content,
                                         const std::vector<std::int64_t>& reads,
                                         bool* cut = nullptr);
+
+// The same from a reader opened on the file, which `each_read`, when given, sees too: every
+// read taken, numbered from 1, as read (its line end included).
+using EachRead = std::function<void(std::int64_t read, std::string_view text)>;
+std::vector<CarriedRecord> read_carried(platform::TextReader& reader,
+                                        const std::vector<std::int64_t>& reads, bool* cut,
+                                        const EachRead& each_read);
 
 // A tag record's name and value; false when the record is not a tag.
 bool carried_tag_parts(const std::string& record, std::string& name, std::string& value);

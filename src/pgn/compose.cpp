@@ -24,10 +24,10 @@ using chess::Position;
 namespace {
 
 constexpr std::size_t title_limit = 36;
-constexpr std::size_t short_line_limit = 17;       // and the line end: the loader's short form
-constexpr std::size_t comment_width = 17;          // after "* ": the 19 characters of a game line
-constexpr std::size_t max_comment_lines = 8;       // before the moves
-constexpr std::size_t max_move_comment_lines = 2;  // for each comment after a move
+constexpr std::size_t short_line_limit = 17;  // and the line end: the loader's short form
+constexpr std::size_t comment_width = 17;     // after "* ": the 19 characters of a game line
+constexpr std::size_t max_comment_lines = leading_comment_lines;
+constexpr std::size_t max_move_comment_lines = move_comment_lines;
 constexpr int max_move_lines = 148;
 constexpr int max_stored_lines = 149;  // when the first stored line is a comment
 constexpr std::size_t base_limit = 7;
@@ -197,20 +197,6 @@ struct MovePair {
   std::vector<PgnNote> notes;  // after either move, shown after the pair
 };
 
-// A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs.
-std::string without_commands(const std::string& text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t command = text.find("[%", at);
-    out.append(text, at, command == std::string::npos ? std::string::npos : command - at);
-    if (command == std::string::npos) break;
-    const std::size_t end = text.find(']', command);
-    at = end == std::string::npos ? text.size() : end + 1;
-    out += ' ';
-  }
-  return out;
-}
-
 bool is_nag_token(const std::string& token) {
   return token.front() == '$' || token.find_first_not_of("!?") == std::string::npos;
 }
@@ -251,22 +237,12 @@ std::string variation_line(const std::string& variation, std::size_t width) {
   return blank == std::string::npos ? line : line.substr(0, blank);
 }
 
-// The panel lines some notes give: each comment's human text in `per_comment` lines at most,
-// each variation in one, `room` lines in all.
+// The panel lines some notes give, "* " before each, `room` lines in all.
 void shown_lines(const std::vector<PgnNote>& notes, std::size_t per_comment, std::size_t& room,
                  std::vector<std::string>& lines) {
-  for (const PgnNote& note : notes) {
-    std::vector<std::string> wrapped;
-    if (note.kind == PgnNote::Kind::comment) {
-      wrapped = wrap(collapse_spaces(ascii_text(without_commands(note.text))), comment_width);
-      wrapped.resize(std::min(wrapped.size(), per_comment));
-    } else if (note.kind == PgnNote::Kind::variation) {
-      wrapped.push_back(variation_line(note.text, comment_width));
-    }
-    const std::size_t keep = std::min(wrapped.size(), room);
-    for (std::size_t i = 0; i < keep; ++i) lines.push_back("* " + wrapped[i]);
-    room -= keep;
-  }
+  std::vector<ShownLine> shown = shown_note_lines(notes, per_comment, room);
+  room -= shown.size();
+  for (ShownLine& line : shown) lines.push_back("* " + std::move(line.text));
 }
 
 // The movetext that follows a move as the game has it: the marks glued to the move, then each
@@ -525,6 +501,38 @@ std::size_t number_digits(int count) {
 }
 
 }  // namespace
+
+std::string without_commands(const std::string& text, std::vector<std::string>* commands) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t command = text.find("[%", at);
+    out.append(text, at, command == std::string::npos ? std::string::npos : command - at);
+    if (command == std::string::npos) break;
+    const std::size_t end = std::min(text.find(']', command), text.size());
+    if (commands) commands->push_back(text.substr(command + 2, end - command - 2));
+    at = std::min(end + 1, text.size());
+    out += ' ';
+  }
+  return out;
+}
+
+std::vector<ShownLine> shown_note_lines(const std::vector<PgnNote>& notes, std::size_t per_comment,
+                                        std::size_t room) {
+  std::vector<ShownLine> lines;
+  for (std::size_t i = 0; i < notes.size() && lines.size() < room; ++i) {
+    const PgnNote& note = notes[i];
+    std::vector<std::string> wrapped;
+    if (note.kind == PgnNote::Kind::comment) {
+      wrapped = wrap(collapse_spaces(ascii_text(without_commands(note.text))), comment_width);
+      wrapped.resize(std::min(wrapped.size(), per_comment));
+    } else if (note.kind == PgnNote::Kind::variation) {
+      wrapped.push_back(variation_line(note.text, comment_width));
+    }
+    const std::size_t keep = std::min(wrapped.size(), room - lines.size());
+    for (std::size_t k = 0; k < keep; ++k) lines.push_back({i, std::move(wrapped[k])});
+  }
+  return lines;
+}
 
 ComposedGame compose_game_file(const PgnGame& game, bool partial) {
   return Composer(game, partial).compose();

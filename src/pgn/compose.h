@@ -22,6 +22,24 @@ struct ComposedGame {
 // ending in a comment that says so.
 ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
 
+// A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs:
+// a blank in the place of each, and each one's text ("clk 0:02:25") into `commands` if given.
+std::string without_commands(const std::string& text, std::vector<std::string>* commands = nullptr);
+
+// How many panel lines a comment gives at most: before the moves, and after a move.
+inline constexpr std::size_t leading_comment_lines = 8;
+inline constexpr std::size_t move_comment_lines = 2;
+
+// A panel line a game file shows for the notes of the movetext, and which note it comes from.
+struct ShownLine {
+  std::size_t note = 0;  // index in the notes
+  std::string text;      // without the "* " the file writes before it
+};
+// The panel lines `notes` give, `room` at most: each comment's human text wrapped in
+// `per_comment` lines at most, each variation's moves in one, a NAG in none.
+std::vector<ShownLine> shown_note_lines(const std::vector<PgnNote>& notes, std::size_t per_comment,
+                                        std::size_t room);
+
 // "White - Black, year" from the tags, in at most 36 characters.
 std::string game_title(const PgnGame& game);
 // Plain ASCII for the replay screen: accented Latin letters lose their accents, other signs

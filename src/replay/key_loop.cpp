@@ -15,6 +15,7 @@ char last_key;
 signed char last_extended_key = 0;
 char replay_stop;
 char stop_on_error;
+void (*key_taken_hook)() = nullptr;
 
 namespace {
 
@@ -88,6 +89,7 @@ void replay_loop() {
     } else {
       stop_now = act_on_key();
     }
+    if (key_taken_hook != nullptr) key_taken_hook();
     if (stop_now) break;
     read_next_key();
   }

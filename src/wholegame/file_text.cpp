@@ -1,0 +1,65 @@
+#include "wholegame/file_text.h"
+
+namespace boardvue::wholegame {
+
+namespace {
+
+bool is_year(const std::string& s, std::size_t at) {
+  return s.size() == at + 4 && s.find_first_not_of("0123456789", at) == std::string::npos;
+}
+
+}  // namespace
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string title_text(const char* line) {
+  std::string text;
+  if (*line == '\0') return text;
+  for (const char* p = line + 1; *p >= 32 && static_cast<unsigned char>(*p) <= 127; ++p) {
+    text += *p;
+  }
+  const auto b = text.find_first_not_of(' ');
+  const auto e = text.find_last_not_of(' ');
+  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+}
+
+bool is_result(const std::string& s) {
+  return s == "1-0" || s == "0-1" || s == "1/2-1/2";
+}
+
+TitleTags tags_from_title(std::string title) {
+  TitleTags t;
+  if (title.size() >= 5 && is_year(title, title.size() - 4) &&
+      (title[title.size() - 5] == ' ' || title[title.size() - 5] == ',')) {
+    t.date = title.substr(title.size() - 4) + ".??.??";
+    if (title.size() >= 6 && title.compare(title.size() - 6, 2, ", ") == 0) {
+      title = trimmed(title.substr(0, title.size() - 6));
+    }
+  }
+  const std::size_t dash = title.find(" - ");
+  if (dash == std::string::npos) {
+    if (!title.empty()) t.event = title;
+    return t;
+  }
+  t.white = trimmed(title.substr(0, dash));
+  t.black = trimmed(title.substr(dash + 3));
+  if (t.white.empty()) t.white = "?";
+  if (t.black.empty()) t.black = "?";
+  return t;
+}
+
+std::string comment_text(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = raw.empty() ? 0 : 1; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c < 32 || c == 127) continue;
+    out += c == '}' ? ')' : static_cast<char>(c);
+  }
+  return trimmed(out);
+}
+
+}  // namespace boardvue::wholegame

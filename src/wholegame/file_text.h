@@ -1,0 +1,29 @@
+// What a game file's own lines say of the game: its title, its comment lines, its result.
+#pragma once
+
+#include <string>
+
+namespace boardvue::wholegame {
+
+// A title line's text as the title shows it: after its '>', printable ASCII up to the first
+// character that is not, blanks off both ends.
+std::string title_text(const char* line);
+
+struct TitleTags {
+  std::string event = "?", white = "?", black = "?", date = "????.??.??";
+};
+
+// The title line reads "White - Black, year" when the game file was made by import; a year
+// at the end of any other title is still its date, and the rest of it the event.
+TitleTags tags_from_title(std::string title);
+
+// A comment line of the game file ("* text") as PGN comment text: trimmed, no control
+// characters, no closing brace.
+std::string comment_text(const std::string& raw);
+
+bool is_result(const std::string& s);  // "1-0", "0-1" or "1/2-1/2"
+
+// Blanks, tabs and line ends off both ends.
+std::string trimmed(const std::string& s);
+
+}  // namespace boardvue::wholegame
