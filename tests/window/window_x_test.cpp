@@ -358,13 +358,14 @@ TEST_P(WindowOnX, AResizedWindowKeepsWholePixelsCentred) {
   ASSERT_TRUE(place);
   std::string why;
   ASSERT_TRUE(wait_for_screen(*x_, *place, {scale}, {replay}, "resize-start", why)) << why;
-  // Sizes that fit the doubled screen with room to spare, and only the plain one.
+  // Sizes that fit the doubled screen with room to spare, and only the plain one; none leaves
+  // room for the game pane beside the screen.
   const struct {
     int width, height;
     Layout layout;
   } sizes[] = {{1400, 1040, {2, 60, 40}},
-               {1000, 700, {1, 180, 110}},
-               {1279, 960, {1, 319, 240}},
+               {1599, 1040, {2, 159, 40}},
+               {959, 959, {1, 159, 239}},
                {700, 500, {1, 30, 10}}};
   for (const auto& size : sizes) {
     // Only sizes that leave the window wholly on this screen.

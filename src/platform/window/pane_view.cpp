@@ -135,10 +135,18 @@ void PaneView::lay_out() {
   if (laid_out_ || !has_text() || area_.w <= 0) return;
   laid_out_ = true;
   TTF_SetFontSize(font_, font_size_);
-  TTF_SetFontSize(small_font_, std::max(9, font_size_ * 3 / 4));
   metrics_.padding = std::max(4, font_size_ * 2 / 3);
   metrics_.line_height = std::max(1, TTF_FontLineSkip(font_));
   metrics_.text_width = std::max(1, area_.w - 2 * metrics_.padding);
+  // The FEN smaller than the text, and smaller still where the widest would not fit.
+  int fen_size = std::max(9, font_size_ * 3 / 4);
+  TTF_SetFontSize(small_font_, fen_size);
+  int widest = 0;
+  for (const std::string& fen : pane_->fen) widest = std::max(widest, text_width(small_font_, fen));
+  if (widest > metrics_.text_width) {
+    fen_size = std::max(8, fen_size * metrics_.text_width / widest);
+    TTF_SetFontSize(small_font_, fen_size);
+  }
   metrics_.fen_height = TTF_FontLineSkip(small_font_) + metrics_.padding / 2;
   lines_ = lay_out_pane(*pane_, metrics_.text_width, 2 * font_size_,
                         [this](std::string_view text) { return text_width(font_, text); });
