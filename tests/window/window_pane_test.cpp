@@ -18,11 +18,16 @@
 #include <string>
 #include <thread>
 
+#include "control/game_state.h"
+#include "gamefile/loader.h"
 #include "platform/palette.h"
 #include "platform/window/pane_view.h"
 #include "platform/window/text_console.h"
 #include "platform/window/window_display.h"
+#include "replay/replay_start.h"
 #include "sample_pane.h"
+#include "support/harness.h"
+#include "wholegame/whole_game.h"
 #include "x_session.h"
 
 namespace boardvue::testing {
@@ -419,6 +424,71 @@ TEST_F(PaneOnX, WithoutAFontOrAPaneOrGraphicsTheWindowIsAsEver) {
     EXPECT_EQ(window.keys(1), "\x1b") << c.name;
     EXPECT_EQ(window.wait(), 0) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace boardvue::testing
+
+namespace boardvue::testing {
+namespace {
+
+// The pane the program gives the display for a game file of the shipped folder.
+GamePane pane_of_game(const std::filesystem::path& dir, const char* name) {
+  Session session;
+  WorkingDir cwd(dir);
+  reset_game_state();
+  load_name = name;
+  load_game_file();
+  EXPECT_EQ(game_loaded, 'y') << name;
+  start_replay();
+  return wholegame::game_pane(wholegame::read_whole_game());
+}
+
+// The PC screen headless shows after `forward` presses of d.
+Framebuffer headless_screen(const std::filesystem::path& dir, const std::string& name,
+                            int forward) {
+  ScratchDir shots;
+  const auto run = run_boardvue({name}, std::string(static_cast<std::size_t>(forward), 'd'), dir,
+                                {{"BOARDVUE_SNAPSHOT", (shots.path() / "shot").string()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  char file[32];
+  std::snprintf(file, sizeof file, "shot-%04d.png", forward + 1);
+  const Image shot = read_png(shots.path() / file);
+  Framebuffer screen;
+  for (int y = 0; y < platform::screen_height && shot.width == platform::screen_width; ++y) {
+    for (int x = 0; x < platform::screen_width; ++x) {
+      const platform::FillMask solid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      screen.fill_rect(x, y, x, y, shot.at(x, y), solid);
+    }
+  }
+  return screen;
+}
+
+TEST_F(PaneOnX, TheProgramsReplayGoesWhereAClickOnItsPaneSays) {
+  ScratchDir dir;
+  copy_shipped_files(dir.path());
+  const char* const game = "immort.chx";
+  const GamePane pane = pane_of_game(dir.path(), game);
+  ASSERT_GT(pane.steps, 12);
+  const Framebuffer at3 = headless_screen(dir.path(), game, 3);
+  const Framebuffer at12 = headless_screen(dir.path(), game, 12);
+
+  Process program({BOARDVUE_EXE, game}, window_program_env(*x_), dir.path(), dir.path());
+  ASSERT_TRUE(program.started());
+  const auto place = find_window(*x_, program.pid());
+  ASSERT_TRUE(place) << program.err();
+  resize(*place, 1600, 960);
+  for (const char* key : {"d", "d", "d"}) press(key);
+  const Split s3 = split_of(width_, height_, pane, 3);
+  ASSERT_EQ(wait_for(*place, {screen_and_pane(at3, s3)}, "program-step-3"), "");
+  // The move of step 12, clicked: the replay steps there as if d had been typed.
+  const SDL_Rect box = s3.view->box_of(pane.marked[12]);
+  ASSERT_GT(box.w, 0);
+  click_at(*place, {{box.x + box.w / 2, box.y + box.h / 2}});
+  const Split s12 = split_of(width_, height_, pane, 12);
+  EXPECT_EQ(wait_for(*place, {screen_and_pane(at12, s12)}, "program-step-12"), "");
+  for (const char* key : {"Escape", "q", "Return"}) press(key);
+  EXPECT_EQ(program.wait(patience), 0) << program.err();
 }
 
 }  // namespace
