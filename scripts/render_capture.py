@@ -13,6 +13,7 @@ from PIL import Image, ImageDraw, ImageFont
 CELL_W, CELL_H = 10, 20
 FONTS = "/usr/share/fonts/truetype/dejavu/"
 MONO = ImageFont.truetype(FONTS + "DejaVuSansMono.ttf", 16)
+MONO_BOLD = ImageFont.truetype(FONTS + "DejaVuSansMono-Bold.ttf", 16)
 CHESS = ImageFont.truetype(FONTS + "DejaVuSans.ttf", 24)
 DEFAULT_FG, DEFAULT_BG = (192, 192, 192), (0, 0, 0)
 ANSI = [(0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0), (0, 0, 238), (205, 0, 205),
@@ -37,11 +38,17 @@ def apply_sgr(params, state):
     while i < len(p):
         v = p[i]
         if v == 0:
-            state.update(fg=None, bg=None, dim=False)
+            state.update(fg=None, bg=None, dim=False, bold=False, reverse=False)
+        elif v == 1:
+            state["bold"] = True
         elif v == 2:
             state["dim"] = True
         elif v == 22:
-            state["dim"] = False
+            state.update(dim=False, bold=False)
+        elif v == 7:
+            state["reverse"] = True
+        elif v == 27:
+            state["reverse"] = False
         elif 30 <= v <= 37 or 90 <= v <= 97:
             state["fg"] = ANSI[v - 30 if v < 90 else v - 82]
         elif 40 <= v <= 47 or 100 <= v <= 107:
@@ -60,9 +67,9 @@ def apply_sgr(params, state):
 
 
 def read_cells(path, columns, rows):
-    blank = (" ", None, None, False)
+    blank = (" ", None, None, False, False)
     grid = [[blank] * columns for _ in range(rows)]
-    state = {"fg": None, "bg": None, "dim": False}
+    state = {"fg": None, "bg": None, "dim": False, "bold": False, "reverse": False}
     with open(path, encoding="utf-8", errors="replace") as capture:
         lines = capture.read().split("\n")
     for row, line in enumerate(lines[:rows]):
@@ -73,7 +80,12 @@ def read_cells(path, columns, rows):
                 continue
             for ch in part:
                 if column < columns:
-                    grid[row][column] = (ch, state["fg"], state["bg"], state["dim"])
+                    fg, bg = state["fg"], state["bg"]
+                    if state["bold"] and fg is None:
+                        fg = (255, 255, 255)
+                    if state["reverse"]:
+                        fg, bg = bg or DEFAULT_BG, fg or DEFAULT_FG
+                    grid[row][column] = (ch, fg, bg, state["dim"], state["bold"])
                 column += 1
     return grid
 
@@ -124,7 +136,7 @@ def draw(grid, out_path):
     image = Image.new("RGB", (columns * CELL_W, rows * CELL_H), DEFAULT_BG)
     pen = ImageDraw.Draw(image)
     for r, line in enumerate(grid):
-        for c, (ch, fg, bg, dim) in enumerate(line):
+        for c, (ch, fg, bg, dim, bold) in enumerate(line):
             x, y = c * CELL_W, r * CELL_H
             fg = fg or DEFAULT_FG
             if dim:
@@ -138,7 +150,7 @@ def draw(grid, out_path):
             elif 0x2654 <= ord(ch) <= 0x265F:
                 pen.text((x + CELL_W / 2, y + CELL_H / 2), ch, font=CHESS, fill=fg, anchor="mm")
             elif ch != " ":
-                pen.text((x, y + 1), ch, font=MONO, fill=fg)
+                pen.text((x, y + 1), ch, font=MONO_BOLD if bold else MONO, fill=fg)
     # Written beside its place, then renamed over it: a picture is there whole or not at all.
     folder = os.path.dirname(os.path.abspath(out_path))
     handle, temporary = tempfile.mkstemp(suffix=".png", dir=folder)

@@ -148,6 +148,8 @@ class PaneBuilder {
     header();
     out_.paragraph(0);
     notes(-1, g_.leading);
+    // What comes before the moves stands apart from them, as a header does.
+    out_.paragraph(0);
     for (std::size_t i = 0; i < g_.moves.size(); ++i) {
       const GameMove& m = g_.moves[i];
       if (m.white) {

@@ -385,7 +385,7 @@ TEST_F(StudyPage, ThePaneHoldsTheHeaderTheMovesAndEveryCommentWhole) {
   const std::vector<Case> cases = {
       {1,
        {"Weiss, Anna \u2013 Schwarz, Bert", "Annotated", "Somewhere", "2024.01.02",
-        "Before the first move 1. e4!? After White's move",  // $2 as its sign
+        "Before the first move\n\n1. e4!? After White's move",  // $2 as its sign
         "1... e5?! 0:04:59 +0.31 After Black's move 2. Nf3", "2. f4 exf4 gambit 3. Bc4!",
         "3. Nf3 g5?!", "3... d6", "2... Nc6 \u2a72 3. Bb5",  // $14 as its sign
         "11. Nbd2 A long comment that runs over many lines of the file and past the width of "
@@ -398,7 +398,7 @@ TEST_F(StudyPage, ThePaneHoldsTheHeaderTheMovesAndEveryCommentWhole) {
         "bishop by capturing the rook pawn of a castled king position (white playing Bxh7+ or "
         "black playing Bxh2+) usually in order to checkmate the opponent or gain significant "
         "material advantage. Play the Greek Gift sacrifice and maintain a winning position for "
-        "4 moves to complete this exercise. 1. Bxh7+",
+        "4 moves to complete this exercise.\n\n1. Bxh7+",
         "1... Kxh7 Ng5 and Qh5 are very common follow-up moves to a Greek Gift sacrifice.",
         "2... Qxg5 3. Bxg5 Rh8 4. Qh5+ Kg8 5. Qg4 c5", "3. Qh5 Qxg5 4. Bxg5 *"}},
   };

@@ -28,7 +28,7 @@ const char* sgr_for(PaneStyle style) {
     case PaneStyle::clock:
       return "2";
     case PaneStyle::nag:
-      return "33";
+      return "35";
     case PaneStyle::eval:
       return "32";
     case PaneStyle::variation:
