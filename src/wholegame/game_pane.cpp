@@ -40,6 +40,12 @@ std::string nag_sign(const std::string& nag, bool& mark) {
   return nag;
 }
 
+bool is_move_number(std::string_view text) {
+  const std::size_t digits = text.find_first_not_of("0123456789");
+  return digits > 0 && digits != std::string_view::npos &&
+         text.find_first_not_of('.', digits) == std::string_view::npos;
+}
+
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -207,7 +213,11 @@ class PaneBuilder {
         out_.paragraph(1);
         const std::size_t first = out_.pane().runs.size();
         write_variation(out_, note.text, 1);
-        if (out_.pane().runs.size() > first) note_run_[key] = static_cast<int>(first);
+        // Marked by its first move, not the number before it.
+        const auto& runs = out_.pane().runs;
+        std::size_t shown = first;
+        while (shown + 1 < runs.size() && is_move_number(runs[shown].text)) ++shown;
+        if (runs.size() > first) note_run_[key] = static_cast<int>(shown);
         out_.paragraph(0);
         broken_ = true;
       }

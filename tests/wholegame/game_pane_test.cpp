@@ -162,8 +162,8 @@ TEST(GamePaneTest, HeaderNamesWhatIsKnown) {
 TEST(GamePaneTest, MarksEachStepsMoveOrComment) {
   WholeGame g = game_with({comment("a comment"), variation("( 1. d4 )")});
   g.leading = {comment("before it all")};
-  // Steps: the leading comment, e4, e5, the comment after e4, its variation, Nf3, a line that
-  // stands on Nf3 alone.
+  // Steps: the leading comment, e4, e5, the comment after e4, its variation (marked by its
+  // move), Nf3, a line that stands on Nf3 alone.
   g.moves[0].step = 2;
   g.moves[1].step = 3;
   g.moves[2].step = 6;
@@ -178,7 +178,7 @@ TEST(GamePaneTest, MarksEachStepsMoveOrComment) {
     const int run = pane.marked[static_cast<std::size_t>(step)];
     return run < 0 ? std::string("none") : pane.runs[static_cast<std::size_t>(run)].text;
   };
-  const char* want[] = {"none", "before it all", "e4", "e5", "a comment", "1.", "Nf3", "Nf3"};
+  const char* want[] = {"none", "before it all", "e4", "e5", "a comment", "d4", "Nf3", "Nf3"};
   for (int s = 0; s < 8; ++s) {
     EXPECT_EQ(text(s), want[s]) << "step " << s;
     EXPECT_EQ(pane.fen[static_cast<std::size_t>(s)], std::to_string(s));
