@@ -251,15 +251,6 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-void append_numbers(std::string& out, const std::vector<int>& numbers) {
-  out += '[';
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) out += ',';
-    out += std::to_string(numbers[i]);
-  }
-  out += ']';
-}
-
 void append_lists(std::string& out, const std::vector<std::vector<int>>& lists) {
   out += '[';
   for (std::size_t i = 0; i < lists.size(); ++i) {

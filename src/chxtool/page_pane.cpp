@@ -42,6 +42,8 @@ const char* style_class(PaneStyle style) {
 // Deeper variations keep this indent: a pane as narrow as a phone's still has room for words.
 constexpr int deepest_indent = 8;
 
+}  // namespace
+
 void append_numbers(std::string& out, const std::vector<int>& numbers) {
   out += '[';
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -50,8 +52,6 @@ void append_numbers(std::string& out, const std::vector<int>& numbers) {
   }
   out += ']';
 }
-
-}  // namespace
 
 std::string pane_html(const PagePane& p) {
   if (p.pane.empty() && p.pgn.empty()) return "";

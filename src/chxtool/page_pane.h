@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/game_pane.h"
 
@@ -23,6 +24,9 @@ std::string pane_json(const platform::GamePane& pane);
 
 // `text` for an address: every byte but letters, digits and -._~ as %XX.
 std::string percent_encoded(const std::string& text);
+
+// `numbers` as a JSON list.
+void append_numbers(std::string& out, const std::vector<int>& numbers);
 
 // JSON for a script element: no "</" or "<!--" may end it early.
 std::string script_safe(const std::string& json);

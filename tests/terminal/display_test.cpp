@@ -20,6 +20,7 @@
 #include "platform/terminal/image_output.h"
 #include "platform/terminal/terminal_io.h"
 #include "replay/screen.h"
+#include "terminal/pane_runs.h"
 #include "terminal/replay_frames.h"
 #include "terminal/terminal_model.h"
 
@@ -317,16 +318,6 @@ TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheScreenAtItsSizeOnl
     EXPECT_EQ(model.at(30 + size.extra_rows, 0), (testing::ModelCell{U'k', -1, -1, true}));
     EXPECT_EQ(model.at(1, 59 + size.extra_columns).character, U'A');
   }
-}
-
-PaneRun pane_run(std::string text, PaneStyle style, bool new_block, int step = -1, int indent = 0) {
-  PaneRun run;
-  run.text = std::move(text);
-  run.style = style;
-  run.new_block = new_block;
-  run.step = step;
-  run.indent = indent;
-  return run;
 }
 
 // Players, a comment and a variation after the first move, then `moves` moves in all, each

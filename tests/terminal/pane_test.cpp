@@ -7,6 +7,7 @@
 #include "platform/game_pane.h"
 #include "platform/terminal/pane_output.h"
 #include "platform/terminal/text_output.h"
+#include "terminal/pane_runs.h"
 #include "terminal/terminal_model.h"
 
 namespace boardvue::platform::terminal {
@@ -71,25 +72,14 @@ TEST(PaneSplit, APaneFromOneHundredAndTwentyColumnsTakesAThird) {
   }
 }
 
-PaneRun run(std::string text, PaneStyle style, bool new_block = false, int step = -1,
-            int indent = 0) {
-  PaneRun r;
-  r.text = std::move(text);
-  r.style = style;
-  r.new_block = new_block;
-  r.step = step;
-  r.indent = indent;
-  return r;
-}
-
 // A header, then `moves` numbered moves of one step each, so that the last ones lie far down.
 std::shared_ptr<GamePane> long_game(int moves) {
   auto pane = std::make_shared<GamePane>();
-  pane->runs.push_back(run("White - Black", PaneStyle::players, true));
+  pane->runs.push_back(pane_run("White - Black", PaneStyle::players, true));
   pane->marked.push_back(-1);
   for (int m = 1; m <= moves; ++m) {
-    pane->runs.push_back(run(std::to_string(m) + ".", PaneStyle::number, true));
-    pane->runs.push_back(run("Nf3", PaneStyle::move, false, m));
+    pane->runs.push_back(pane_run(std::to_string(m) + ".", PaneStyle::number, true));
+    pane->runs.push_back(pane_run("Nf3", PaneStyle::move, false, m));
     pane->marked.push_back(static_cast<int>(pane->runs.size()) - 1);
   }
   pane->steps = moves;
@@ -190,8 +180,8 @@ TEST(PaneView, WideTextWrapsByItsColumnsAndControlsNeverReachTheTerminal) {
   auto game = std::make_shared<GamePane>();
   std::string wide;
   for (int i = 0; i < 12; ++i) wide += "\u68cb";
-  game->runs.push_back(run(wide + " e\u0301t\u00e9", PaneStyle::comment, true));
-  game->runs.push_back(run("bad\x1b[2J\x07here", PaneStyle::comment, true));
+  game->runs.push_back(pane_run(wide + " e\u0301t\u00e9", PaneStyle::comment, true));
+  game->runs.push_back(pane_run("bad\x1b[2J\x07here", PaneStyle::comment, true));
   game->marked = {-1};
   game->fen = {""};
   PaneOnModel pane;

@@ -1,0 +1,22 @@
+// Runs of a game pane, for the tests that lay one out in a terminal.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/game_pane.h"
+
+namespace boardvue::platform::terminal {
+
+inline PaneRun pane_run(std::string text, PaneStyle style, bool new_block = false, int step = -1,
+                        int indent = 0) {
+  PaneRun run;
+  run.text = std::move(text);
+  run.style = style;
+  run.new_block = new_block;
+  run.step = step;
+  run.indent = indent;
+  return run;
+}
+
+}  // namespace boardvue::platform::terminal
