@@ -33,15 +33,33 @@ bool starts_character(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
 
-// How many bytes of `text` from `begin` fit in `room`: whole characters, at least one.
-std::size_t bytes_that_fit(std::string_view text, int room, const MeasureText& measure) {
-  std::size_t fit = 0;
-  for (std::size_t end = 1; end <= text.size(); ++end) {
-    if (end < text.size() && !starts_character(text[end])) continue;
-    if (fit > 0 && measure(text.substr(0, end)) > room) break;
-    fit = end;
+// Where the `count`th character of `text` ends (the text's end when it has fewer).
+std::size_t after_characters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; count > 0 && at < text.size(); --count) {
+    ++at;
+    while (at < text.size() && !starts_character(text[at])) ++at;
   }
-  return fit;
+  return at;
+}
+
+// How many bytes of `text` fit in `room`, in whole characters; 0 when not even one does. The
+// characters tried double, then the last step is halved: a line costs a few measures of about
+// its own length, however long the text.
+std::size_t bytes_that_fit(std::string_view text, int room, const MeasureText& measure) {
+  const auto fits = [&](std::size_t characters) {
+    return measure(text.substr(0, after_characters(text, characters))) <= room;
+  };
+  if (text.empty() || !fits(1)) return 0;
+  std::size_t good = 1, bad = 2;
+  for (; fits(bad); good = bad, bad *= 2) {
+    if (after_characters(text, bad) == text.size()) return text.size();
+  }
+  while (bad - good > 1) {
+    const std::size_t middle = good + (bad - good) / 2;
+    (fits(middle) ? good : bad) = middle;
+  }
+  return after_characters(text, good);
 }
 
 class Layout {
@@ -101,15 +119,14 @@ class Layout {
     const std::string_view text = pane_.runs[static_cast<std::size_t>(w.run)].text;
     std::size_t at = w.begin;
     while (at < w.end) {
-      const int room = width_ - x_;
-      std::size_t take = w.end - at;
-      if (text_width(w, at, w.end) > room) {
-        if (!lines_.back().pieces.empty() && x_ > left_) {
-          new_line();
-          continue;
-        }
-        take = bytes_that_fit(text.substr(at, w.end - at), room, measure_);
+      const std::string_view rest = text.substr(at, w.end - at);
+      std::size_t take = bytes_that_fit(rest, width_ - x_, measure_);
+      const bool line_taken = !lines_.back().pieces.empty() && x_ > left_;
+      if (take < rest.size() && line_taken) {
+        new_line();  // a word is cut only where a line of its own cannot hold it
+        continue;
       }
+      if (take == 0) take = after_characters(rest, 1);
       add_piece(w.run, at, at + take);
       at += take;
       if (at < w.end) new_line();

@@ -64,6 +64,21 @@ TEST(GamePaneLayout, CutsAWordWiderThanTheLineAtCharacters) {
   EXPECT_EQ(shown(pane, 8), (std::vector<std::string>{"    abcd", "    ef"}));
 }
 
+// A word of a megabyte costs a few measures of each line it fills, not of all that follows.
+TEST(GamePaneLayout, ALongWordCostsAboutItsLengthToLayOut) {
+  GamePane pane;
+  const std::string word(1 << 20, 'x');
+  pane.runs = {run("1."), run(word, PaneStyle::comment)};
+  std::size_t measured = 0;
+  const auto lines = lay_out_pane(pane, 60, 2, [&](std::string_view text) {
+    measured += text.size();
+    return columns(text);
+  });
+  ASSERT_EQ(lines.size(), 2 + word.size() / 60);  // "1.", then full lines and the rest
+  EXPECT_EQ(lines.back().pieces.front().end - lines.back().pieces.front().begin, word.size() % 60);
+  EXPECT_LT(measured, 40 * word.size());
+}
+
 TEST(GamePaneLayout, FindsRunsByPlaceAndLine) {
   GamePane pane;
   pane.runs = {run("1."), run("e4"), run("a long comment", PaneStyle::comment)};
