@@ -440,8 +440,9 @@ class Builder {
     for (auto line = static_cast<std::size_t>(std::max(r_.steps.back().game_line, 0));
          line < r_.game_lines.size(); ++line) {
       if (r_.reads[line] == 0) continue;  // the loader's own
-      g_.unreached.push_back(is_comment_line(r_, f_, line) ? f_.raw[line]
-                                                           : trimmed(r_.game_lines[line]));
+      std::string text =
+          is_comment_line(r_, f_, line) ? f_.raw[line] : trimmed(r_.game_lines[line]);
+      if (!text.empty()) g_.unreached.push_back(std::move(text));
     }
   }
 
