@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "chess/fen.h"
 #include "chess/legality.h"
@@ -20,6 +19,7 @@
 #include "display/gfx.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
+#include "wholegame/carried_game.h"
 #include "wholegame/file_text.h"
 
 namespace boardvue::chxtool {
@@ -101,18 +101,10 @@ std::string wrapped(const std::string& movetext) {
 
 class Exporter {
  public:
-  Exporter(const Replay& r, const std::vector<CarriedRecord>& carried) : r_(r), carried_(carried) {
-    for (const CarriedRecord& record : carried_) {
-      int move = 0;
-      std::string text;
-      if (carried_result_token(record.text, result_token_)) whole_ = true;
-      if (carried_prelude_text(record.text, text)) prelude_ += text;
-      if (!carried_notes_parts(record.text, move, text)) continue;
-      if (static_cast<std::size_t>(move) > r_.moves.size()) continue;  // beyond any move here
-      if (static_cast<std::size_t>(move) >= movetext_.size()) movetext_.resize(move + 1);
-      movetext_[move] += text;
-    }
-  }
+  Exporter(const Replay& r, const std::vector<CarriedRecord>& carried)
+      : r_(r),
+        carried_(wholegame::read_carried_game(carried, r_.moves.size())),
+        whole_(carried_.whole) {}
 
   // The PGN text; `problem` names where the replay stops or goes beyond the rules.
   std::string pgn(std::string& problem) {
@@ -153,9 +145,10 @@ class Exporter {
       problem = std::to_string(r_.error_line) + ": " + problem;
     } else if (problem.empty()) {
       if (!whole_) flush_comments(static_cast<int>(r_.game_lines.size()));
-      result = whole_ && !result_token_.empty() ? result_token_ : final_result(p, last);
+      const std::string& token = carried_.result_token;
+      result = whole_ && !token.empty() ? token : final_result(p, last);
     }
-    const std::string prelude = prelude_.empty() ? "" : wrapped(prelude_);
+    const std::string prelude = carried_.prelude.empty() ? "" : wrapped(carried_.prelude);
     return prelude + tags(start, result) + "\n" + text_.finish(result);
   }
 
@@ -171,14 +164,9 @@ class Exporter {
     return std::to_string(m.file_line) + ": " + side + long_form(m) + " is not legal: " + why;
   }
 
-  // Whether the replay played the move for a Black that its move line leaves out (or gives a
-  // result in its place).
   bool plays_missing_move(const DecodedMove& m) const {
-    if (m.side != 'B') return false;
-    std::istringstream words(game_line_text(r_, static_cast<std::size_t>(m.game_line)));
-    std::string number, white, black;
-    words >> number >> white >> black;
-    return black.empty() || is_result(black);
+    return wholegame::plays_missing_move(m,
+                                         game_line_text(r_, static_cast<std::size_t>(m.game_line)));
   }
 
   bool is_result_comment(int line) const {
@@ -192,11 +180,10 @@ class Exporter {
     next_comment_ =
         std::max(next_comment_, std::min(before, static_cast<int>(r_.game_lines.size())));
     std::vector<std::string> carried;
-    for (; next_carried_ < carried_.size() && carried_[next_carried_].after_game_line < before;
+    const auto& comments = carried_.comments;
+    for (; next_carried_ < comments.size() && comments[next_carried_].first < before;
          ++next_carried_) {
-      std::string text;
-      if (carried_comment_text(carried_[next_carried_].text, text))
-        carried.push_back(wholegame::trimmed(text));
+      carried.push_back(comments[next_carried_].second);
     }
     if (!carried.empty()) {
       for (const std::string& text : carried) text_.comment(text);
@@ -213,9 +200,8 @@ class Exporter {
   std::string final_result(const Position& p, std::size_t last) const {
     const int line = r_.last_move_line;
     if (last < r_.moves.size() && r_.moves.back().game_line == line) {
-      std::istringstream words(game_line_text(r_, static_cast<std::size_t>(line)));
-      std::string number, white, black;
-      words >> number >> white >> black;
+      const std::string black =
+          wholegame::blacks_word(game_line_text(r_, static_cast<std::size_t>(line)));
       if (is_result(black)) return black;
     }
     for (int i = line + 1; i < static_cast<int>(r_.game_lines.size()); ++i) {
@@ -229,7 +215,7 @@ class Exporter {
   }
 
   std::string tags(const Position& start, const std::string& result) const {
-    std::vector<std::pair<std::string, std::string>> tags = carried_tags();
+    std::vector<std::pair<std::string, std::string>> tags = carried_.tags;
     if (tags.empty()) tags = title_tags();
     // A file that carries the whole game keeps its Result tag as it stands, unless the replay
     // stopped short of the game's end.
@@ -251,15 +237,6 @@ class Exporter {
       out += "]\n";
     }
     return out;
-  }
-
-  std::vector<std::pair<std::string, std::string>> carried_tags() const {
-    std::vector<std::pair<std::string, std::string>> tags;
-    for (const CarriedRecord& record : carried_) {
-      std::string name, value;
-      if (carried_tag_parts(record.text, name, value)) tags.emplace_back(name, value);
-    }
-    return tags;
   }
 
   std::vector<std::pair<std::string, std::string>> title_tags() const {
@@ -286,7 +263,7 @@ class Exporter {
   }
 
   std::string carried_movetext(std::size_t move) const {
-    return move < movetext_.size() ? movetext_[move] : "";
+    return move < carried_.movetext.size() ? carried_.movetext[move] : "";
   }
 
   static void drop_tag(std::vector<std::pair<std::string, std::string>>& tags,
@@ -298,18 +275,7 @@ class Exporter {
   // castling rights and clocks the game file cannot hold); else the replay's own.
   void set_start(std::vector<std::pair<std::string, std::string>>& tags,
                  const Position& start) const {
-    std::string carried;
-    for (const auto& tag : tags) {
-      if (tag.first == "FEN") carried = tag.second;
-    }
-    if (!carried.empty()) {
-      const chess::FenResult r = chess::parse_fen(carried);
-      Position pieces = start;
-      if (r.ok) pieces.set_placement(r.position);
-      // Without a move the file cannot say who was to move.
-      const bool side = r.position.side_to_move == start.side_to_move || r_.half_moves() == 0;
-      if (r.ok && pieces == start && side) return;
-    }
+    if (wholegame::carried_start(carried_, start, r_.half_moves() > 0)) return;
     drop_tag(tags, "SetUp");
     drop_tag(tags, "FEN");
     if (start == Position::start()) return;
@@ -318,12 +284,9 @@ class Exporter {
   }
 
   const Replay& r_;
-  const std::vector<CarriedRecord>& carried_;
+  const wholegame::CarriedGame carried_;
+  const bool whole_;  // the file carries the whole game: its notes, result and tags
   Movetext text_;
-  bool whole_ = false;  // the file carries the whole game: its notes, result and tags
-  std::string result_token_;
-  std::string prelude_;                // before the tags
-  std::vector<std::string> movetext_;  // carried after each move of the main line
   int next_comment_ = 0;
   std::size_t next_carried_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "wholegame/file_text.h"
 
+#include <sstream>
+
+#include "platform/utf8.h"
+
 namespace boardvue::wholegame {
 
 namespace {
@@ -29,6 +33,34 @@ std::string title_text(const char* line) {
 
 bool is_result(const std::string& s) {
   return s == "1-0" || s == "0-1" || s == "1/2-1/2";
+}
+
+std::string blacks_word(std::string_view move_line) {
+  std::istringstream words{std::string(move_line)};
+  std::string number, white, black;
+  words >> number >> white >> black;
+  return black;
+}
+
+std::string line_as_utf8(std::string_view line) {
+  bool utf8 = true;
+  for (std::size_t at = 0; at < line.size() && utf8;) {
+    const std::size_t length = platform::first_utf8_sequence(line.substr(at)).length;
+    utf8 = length > 0;
+    at += length;
+  }
+  if (utf8) return std::string(line);
+  std::string out;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Below 128 the bytes are ASCII's, its control characters left for the reader to drop.
+    if (byte < 128) {
+      out += c;
+    } else {
+      platform::append_cp437(out, byte);
+    }
+  }
+  return out;
 }
 
 TitleTags tags_from_title(std::string title) {

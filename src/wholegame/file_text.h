@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace boardvue::wholegame {
 
@@ -22,6 +23,13 @@ TitleTags tags_from_title(std::string title);
 std::string comment_text(const std::string& raw);
 
 bool is_result(const std::string& s);  // "1-0", "0-1" or "1/2-1/2"
+
+// The word a move line gives for Black's move, after its number and White's: empty for none.
+std::string blacks_word(std::string_view move_line);
+
+// A line of the file as UTF-8: as it is when it is UTF-8 already, else its bytes as the PC
+// screen shows them (code page 437).
+std::string line_as_utf8(std::string_view line);
 
 // Blanks, tabs and line ends off both ends.
 std::string trimmed(const std::string& s);

@@ -167,8 +167,17 @@ class PaneBuilder {
       move_run_[static_cast<int>(i)] = out_.add(m.san, PaneStyle::move, m.step);
       notes(static_cast<int>(i), m.notes);
     }
+    // The lines the replay stops short of, the failing one marked where it stops.
+    int failing = -1;
+    for (const std::string& line : g_.unreached) {
+      out_.paragraph(0);
+      const int run = out_.add(collapsed(line), PaneStyle::comment);
+      if (failing < 0) failing = run;
+    }
+    if (!g_.unreached.empty()) out_.paragraph(0);
     if (!g_.result.empty()) out_.add(g_.result, PaneStyle::result);
     mark_steps();
+    if (g_.stopped && failing >= 0) out_.pane().marked.back() = failing;
     return std::move(out_.pane());
   }
 

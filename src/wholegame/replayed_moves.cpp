@@ -5,6 +5,7 @@
 
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "wholegame/file_text.h"
 
 namespace boardvue::wholegame {
 
@@ -144,6 +145,12 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal,
     return true;
   }
   return false;
+}
+
+bool plays_missing_move(const DecodedMove& m, std::string_view move_line) {
+  if (m.side != 'B' || !m.null_move()) return false;
+  const std::string black = blacks_word(move_line);
+  return black.empty() || is_result(black);
 }
 
 std::string long_form(const DecodedMove& m) {

@@ -49,6 +49,10 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move&
 bool legal_move_for(const chess::Position& p, const DecodedMove& m, chess::Move& legal,
                     chess::Position& after);
 
+// Whether the replay played null move `m` for a Black that its move line (as stored) leaves
+// out or gives a result in place of.
+bool plays_missing_move(const DecodedMove& m, std::string_view move_line);
+
 // The recorded entry without its blanks: "Ng1-f3", "0-0", "Pe7-e8=Q".
 std::string long_form(const DecodedMove& m);
 

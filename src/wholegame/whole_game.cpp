@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <sstream>
 
 #include "chess/fen.h"
 #include "chess/movegen.h"
@@ -20,6 +19,7 @@
 #include "replay/key_loop.h"
 #include "replay/saved_state.h"
 #include "replay/stepping.h"
+#include "wholegame/carried_game.h"
 #include "wholegame/file_text.h"
 #include "wholegame/replayed_moves.h"
 
@@ -130,9 +130,8 @@ FileText read_file_text(const RunAhead& r, const std::string_view* content) {
     if (read == r.title_read) title_line = text;
     const auto at = wanted.find(read);
     if (at == wanted.end()) return;
-    std::string& raw = f.raw[at->second];
-    raw = text;
-    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    f.raw[at->second] = line_as_utf8(text);
   });
   if (r.title_read != 0) f.title = title_text(title_line.c_str());
   return f;
@@ -141,6 +140,8 @@ FileText read_file_text(const RunAhead& r, const std::string_view* content) {
 // The notes a carried movetext holds, read as what follows a move: the marks glued to the
 // move first, as a NAG of their own.
 std::vector<PgnNote> parse_notes(const std::string& movetext) {
+  // The PGN reader reads notes only after a move: a king's move of its own holds them, the
+  // marks glued to the text after its three letters.
   const std::vector<pgn::PgnGame> games = pgn::read_pgn("Ka1" + movetext + "\n*\n");
   if (games.size() != 1 || !games[0].error.empty() || games[0].moves.size() != 1) return {};
   const pgn::PgnMove& holder = games[0].moves[0];
@@ -148,14 +149,6 @@ std::vector<PgnNote> parse_notes(const std::string& movetext) {
   if (holder.text.size() > 3) notes.push_back({PgnNote::Kind::nag, holder.text.substr(3)});
   notes.insert(notes.end(), holder.notes.begin(), holder.notes.end());
   return notes;
-}
-
-// The words of a move line after its number: White's and Black's.
-std::pair<std::string, std::string> line_words(const std::string& line) {
-  std::istringstream words(line);
-  std::string number, white, black;
-  words >> number >> white >> black;
-  return {white, black};
 }
 
 bool is_comment_line(const RunAhead& r, const FileText& f, std::size_t line) {
@@ -178,6 +171,7 @@ class Builder {
     find_owners();
     place_comments();
     find_result();
+    find_unreached();
     return std::move(g_);
   }
 
@@ -191,22 +185,10 @@ class Builder {
   };
 
   void read_records() {
-    for (const pgn::CarriedRecord& record : f_.carried) {
-      std::string name, value, text;
-      int move = 0;
-      if (pgn::carried_tag_parts(record.text, name, value)) {
-        g_.tags.emplace_back(name, value);
-      } else if (pgn::carried_result_token(record.text, text)) {
-        whole_ = true;
-        result_token_ = trimmed(text);
-      } else if (pgn::carried_notes_parts(record.text, move, text)) {
-        if (move < 0 || move > 2 * game_lines_size) continue;  // beyond any move a file holds
-        if (static_cast<std::size_t>(move) >= movetext_.size()) movetext_.resize(move + 1);
-        movetext_[move] += text;
-      } else if (pgn::carried_comment_text(record.text, text)) {
-        legacy_.push_back({record.after_game_line, trimmed(text)});
-      }
-    }
+    // Two moves a game line at the most.
+    carried_ = read_carried_game(f_.carried, 2 * static_cast<std::size_t>(game_lines_size));
+    g_.tags = carried_.tags;
+    whole_ = carried_.whole;
     if (!g_.tags.empty()) return;
     const TitleTags t = tags_from_title(f_.title);
     for (const auto& [name, value] :
@@ -223,8 +205,8 @@ class Builder {
   // `owner`.
   void take_notes(int n, int owner, int game_line) {
     NoteSpan span{owner, notes_of(owner).size(), 0, game_line};
-    if (whole_ && static_cast<std::size_t>(n) < movetext_.size()) {
-      std::vector<PgnNote> notes = parse_notes(movetext_[static_cast<std::size_t>(n)]);
+    if (whole_ && static_cast<std::size_t>(n) < carried_.movetext.size()) {
+      std::vector<PgnNote> notes = parse_notes(carried_.movetext[static_cast<std::size_t>(n)]);
       span.count = notes.size();
       std::vector<PgnNote>& into = notes_of(owner);
       into.insert(into.end(), notes.begin(), notes.end());
@@ -233,23 +215,28 @@ class Builder {
   }
 
   bool plays_missing_move(const DecodedMove& m) const {
-    if (m.side != 'B' || !m.null_move()) return false;
-    const std::size_t line = static_cast<std::size_t>(m.game_line);
-    const std::string black =
-        line < r_.game_lines.size() ? line_words(r_.game_lines[line]).second : "";
-    return black.empty() || is_result(black);
+    const auto line = static_cast<std::size_t>(m.game_line);
+    return wholegame::plays_missing_move(m, line < r_.game_lines.size() ? r_.game_lines[line] : "");
   }
 
   void play_moves() {
     std::vector<DecodedMove> decoded;
-    for (const RunStep& s : r_.steps) {
-      if (s.kind == RunStep::Kind::move) decoded.push_back(s.move);
+    std::size_t played = 0;       // moves other than null moves
+    std::size_t last_played = 0;  // run steps to the last of them
+    for (std::size_t i = 0; i < r_.steps.size(); ++i) {
+      const RunStep& s = r_.steps[i];
+      if (s.kind != RunStep::Kind::move) continue;
+      decoded.push_back(s.move);
+      if (s.move.null_move()) continue;
+      ++played;
+      last_played = i + 1;
     }
     const std::size_t first_line =
         decoded.empty() ? 0 : static_cast<std::size_t>(decoded.front().game_line);
     const int first_number =
         first_line < r_.game_lines.size() ? first_line_number(r_.game_lines[first_line]) : 1;
     Position p = starting_position(r_.setup, r_.pieces, decoded, first_number);
+    if (const auto carried = carried_start(carried_, p, played > 0)) p = *carried;
     take_notes(0, -1, 0);
     g_.steps.push_back({-1, -1, chess::to_fen(p)});
     int last = -1;  // the main-line move played last
@@ -267,7 +254,11 @@ class Builder {
       const bool opening_null = first && p.side_to_move == Colour::black;
       first = false;
       if (m.null_move()) {
-        if ((m.side == 'W') == (p.side_to_move == Colour::white)) p.play(null_move());
+        // Black's missing last move leaves the position as White's move left it.
+        const bool missing_last = i >= last_played && plays_missing_move(m);
+        if ((m.side == 'W') == (p.side_to_move == Colour::white) && !missing_last) {
+          p.play(null_move());
+        }
         if (!opening_null && !plays_missing_move(m)) take_notes(++counted, last, m.game_line);
         g_.steps.push_back({last, -1, chess::to_fen(p)});
         continue;
@@ -376,7 +367,7 @@ class Builder {
       }
     }
     std::map<int, std::vector<PgnNote>> carried;
-    for (const auto& [after, text] : legacy_) {
+    for (const auto& [after, text] : carried_.comments) {
       if (!text.empty()) carried[owner_before(after)].push_back({PgnNote::Kind::comment, text});
     }
     for (const auto& [owner, notes] : carried) {
@@ -414,8 +405,8 @@ class Builder {
   }
 
   void find_result() {
-    if (!result_token_.empty()) {
-      g_.result = result_token_;
+    if (const std::string token = trimmed(carried_.result_token); !token.empty()) {
+      g_.result = token;
       return;
     }
     const std::string tag = g_.tag("Result");
@@ -426,7 +417,7 @@ class Builder {
     if (g_.stopped) return;
     const int line = r_.last_move_line;
     if (line >= 0 && static_cast<std::size_t>(line) < r_.game_lines.size()) {
-      const std::string black = line_words(r_.game_lines[static_cast<std::size_t>(line)]).second;
+      const std::string black = blacks_word(r_.game_lines[static_cast<std::size_t>(line)]);
       if (is_result(black)) {
         g_.result = black;
         return;
@@ -444,16 +435,25 @@ class Builder {
     if (chess::is_stalemate(final_)) g_.result = "1/2-1/2";
   }
 
+  void find_unreached() {
+    if (!r_.stopped || r_.steps.empty()) return;
+    for (auto line = static_cast<std::size_t>(std::max(r_.steps.back().game_line, 0));
+         line < r_.game_lines.size(); ++line) {
+      if (r_.reads[line] == 0) continue;  // the loader's own
+      std::string text =
+          is_comment_line(r_, f_, line) ? f_.raw[line] : trimmed(r_.game_lines[line]);
+      if (!text.empty()) g_.unreached.push_back(std::move(text));
+    }
+  }
+
   const RunAhead& r_;
   const FileText& f_;
   WholeGame g_;
-  bool whole_ = false;  // the file carries the whole game: its notes and result
-  std::string result_token_;
-  std::vector<std::string> movetext_;                // carried after each counted move
-  std::vector<std::pair<int, std::string>> legacy_;  // comments after a game line
-  std::vector<NoteSpan> spans_;                      // by counted move
-  std::vector<std::size_t> comment_steps_;
-  std::vector<int> owners_;  // by game line           // run steps that show a comment line
+  CarriedGame carried_;
+  bool whole_ = false;                      // the file carries the whole game: its notes and result
+  std::vector<NoteSpan> spans_;             // by counted move
+  std::vector<std::size_t> comment_steps_;  // run steps that show a comment line
+  std::vector<int> owners_;                 // by game line
   Position final_;
 };
 

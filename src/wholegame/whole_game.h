@@ -37,6 +37,9 @@ struct WholeGame {
   std::string result;                                     // "1-0", "*"; empty when unknown
   std::vector<StepPlace> steps;  // steps 0 (the start) to the last the forward key reaches
   bool stopped = false;          // the last step marks a move that cannot be played
+  // A stopped game's own lines from the failing one on: comment lines whole, move lines as
+  // the loader keeps them.
+  std::vector<std::string> unreached;
   // The step that shows what the replay shows with a given entry of its played moves on top.
   std::vector<int> step_of_entry;
 

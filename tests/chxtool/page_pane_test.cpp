@@ -363,9 +363,6 @@ class StudyPage : public ::testing::Test {
       p.play(move.move);
       fens.push_back(chess::to_fen(p));
     }
-    // The game ends on White's move: the replay plays Black's null move on the step after it.
-    p.play(chess::parse_san(p, "--").move);
-    fens.push_back(chess::to_fen(p));
     return fens;
   }
 
@@ -440,7 +437,9 @@ TEST_F(StudyPage, EachStepMarksItsMoveAndShowsItsPosition) {
     if (played < sans.size() && marked.back() == sans[played]) {
       ++played;
     } else if (played == sans.size()) {
-      ++played;  // the null move's step, which marks the last move still
+      // The step of Black's missing last move, which marks White's last move still and
+      // shows the position after it.
+      ++played;
     }
     EXPECT_EQ(shown.back(), fens[std::min(played, fens.size() - 1)])
         << "step " << s << ", marked " << marked.back();

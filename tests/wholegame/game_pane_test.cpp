@@ -190,5 +190,44 @@ TEST(GamePaneTest, MarksEachStepsMoveOrComment) {
   EXPECT_EQ(pane.runs[static_cast<std::size_t>(pane.marked[3])].step, 3);
 }
 
+// The lines a stopped replay does not reach follow the moves, a paragraph each and no step's;
+// the stopped step marks the failing one, as the panel marks it.
+TEST(GamePaneTest, StoppedGameShowsTheLinesItDoesNotReach) {
+  WholeGame g = game_with({});
+  g.steps.push_back({2, -1, "stopped"});
+  g.stopped = true;
+  g.unreached = {"3. Nd4  Nc6", "* and\tso on", "4. d4"};
+  g.result = "1-0";
+  const platform::GamePane pane = game_pane(g);
+  const std::vector<PaneRun> runs = move_runs(pane);
+  struct Shown {
+    std::string text;
+    PaneStyle style;
+  };
+  const Shown want[] = {{"3. Nd4 Nc6", PaneStyle::comment},
+                        {"* and so on", PaneStyle::comment},
+                        {"4. d4", PaneStyle::comment},
+                        {"1-0", PaneStyle::result}};
+  ASSERT_EQ(runs.size(), 4 + std::size(want));  // 1. e4 e5 2. Nf3 before them
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const PaneRun& run = runs[4 + i];
+    EXPECT_EQ(run.text, want[i].text);
+    EXPECT_EQ(run.style, want[i].style) << run.text;
+    EXPECT_EQ(run.step, -1) << run.text;
+    EXPECT_TRUE(run.new_block) << run.text;
+  }
+  ASSERT_EQ(pane.marked.size(), 5u);
+  const auto marked = [&](std::size_t step) {
+    return pane.runs[static_cast<std::size_t>(pane.marked[step])].text;
+  };
+  EXPECT_EQ(marked(3), "Nf3");
+  EXPECT_EQ(marked(4), "3. Nd4 Nc6");
+  // A game that goes on to its end shows no such lines, and marks its last move.
+  g.stopped = false;
+  g.unreached.clear();
+  EXPECT_EQ(game_pane(g).runs.back().text, "1-0");
+  EXPECT_EQ(game_pane(g).marked[4], game_pane(g).marked[3]);
+}
+
 }  // namespace
 }  // namespace boardvue::wholegame

@@ -155,21 +155,18 @@ TEST_P(StudyTest, EveryGameReadsBackWithItsPositionsAndCommentLines) {
     load(composed.text, true);
     const WholeGame g = read(true);
     ASSERT_EQ(g.moves.size(), source.moves.size());
-    // The positions, from chess/ playing the PGN's own moves.
+    // The positions, from chess/ playing the PGN's own moves from its FEN, whose castling
+    // rights, clocks and move number only the carried tag holds.
     chess::Position p = chess::Position::start();
     if (!source.tag("FEN").empty()) p = chess::parse_fen(source.tag("FEN")).position;
+    EXPECT_EQ(g.steps[0].fen, chess::to_fen(p));
     for (std::size_t i = 0; i < g.moves.size(); ++i) {
       const chess::SanResult san = chess::parse_san(p, source.moves[i].text);
       ASSERT_TRUE(san.ok) << source.moves[i].text;
       EXPECT_EQ(g.moves[i].san, chess::to_san(p, san.move));
+      EXPECT_EQ(g.moves[i].number, p.fullmove_number) << i;
       p.play(san.move);
-      const std::string fen = chess::to_fen(p);
-      // The file keeps no castling rights, clocks or en passant square of a FEN.
-      const auto placement = [](const std::string& f) { return f.substr(0, f.find(' ') + 2); };
-      EXPECT_EQ(placement(g.steps[g.moves[i].step].fen), placement(fen)) << i;
-      if (source.tag("FEN").empty()) {
-        EXPECT_EQ(g.steps[g.moves[i].step].fen, fen) << i;
-      }
+      EXPECT_EQ(g.steps[g.moves[i].step].fen, chess::to_fen(p)) << i;
     }
     // A comment step shows a line of the note it stands on.
     const std::vector<std::string> lines = shown_lines(static_cast<int>(g.steps.size()) - 1);
@@ -244,16 +241,65 @@ TEST_F(WholeGameTest, LongCommentLinesComeWhole) {
   EXPECT_EQ(g.result, "");
 }
 
-TEST_F(WholeGameTest, GameEndingOnWhitesMoveHasBlacksNullStepOnIt) {
-  load("1. e4 e5\n2. Qh5 Nc6\n3. Qxf7+\n");
-  const WholeGame g = read();
-  ASSERT_EQ(g.moves.size(), 5u);
-  EXPECT_EQ(g.moves[4].san, "Qxf7+");
-  const int k_step = g.moves[4].step + 1;
-  ASSERT_LT(static_cast<std::size_t>(k_step), g.steps.size());
-  EXPECT_EQ(g.steps[k_step].move, 4);
-  EXPECT_EQ(g.steps[k_step].comment, -1);
-  EXPECT_FALSE(g.stopped);
+// The step of Black's missing last move, and every step after it, stand on White's last move
+// and show the position it left: Black to move, its counters and en passant square kept.
+// A comment line's bytes as UTF-8 where they are that, else as the PC screen shows them.
+TEST_F(WholeGameTest, CommentLinesKeepTheirLettersBeyondAscii) {
+  struct Case {
+    const char* name;
+    std::string line, text;
+  };
+  const Case cases[] = {
+      {"UTF-8", "* Caf\xC3\xA9 f\xC3\xBCr 1\xC2\xBD", "Café für 1½"},
+      {"code page 437", "* Caf\x82 f\x81r 1\xAB", "Café für 1½"},
+      // One byte that is no UTF-8 makes the whole line the PC's.
+      {"mixed", "* \xC3\xA9 and \x82", "├⌐ and é"},
+      {"cut short", "* ends in \xC3", "ends in ├"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load("1. e4 e5\n" + c.line + "\n2. Nf3\n");
+    const WholeGame g = read();
+    ASSERT_EQ(g.moves.size(), 3u);
+    ASSERT_EQ(g.moves[1].notes.size(), 1u);
+    EXPECT_EQ(g.moves[1].notes[0].text, c.text);
+  }
+}
+
+TEST_F(WholeGameTest, GameEndingOnWhitesMoveKeepsItsPositionToTheEnd) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string last_san, fen, result;
+  };
+  const Case cases[] = {
+      {"legall", testing::read_file(BOARDVUE_GAMES_DIR "/legall.chx"), "Nd5#",
+       "rn1q1bnr/ppp1kB1p/3p2p1/3NN3/4P3/8/PPPP1PPP/R1BbK2R b KQ - 2 7", "1-0"},
+      {"opera", testing::read_file(BOARDVUE_GAMES_DIR "/opera.chx"), "Rd8#",
+       "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k - 1 17", "1-0"},
+      {"no black word", "1. e4 e5\n2. Qh5 Nc6\n3. Bc4 Nf6\n4. Qxf7+\n", "Qxf7#",
+       "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4", "1-0"},
+      {"en passant", "1. e4 Nf6\n2. e5 d5\n3. f4\n", "f4",
+       "rnbqkb1r/ppp1pppp/5n2/3pP3/5P2/8/PPPP2PP/RNBQKBNR b KQkq f3 0 3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.file);
+    const WholeGame g = read();
+    ASSERT_FALSE(g.moves.empty());
+    const GameMove& last = g.moves.back();
+    EXPECT_EQ(last.san, c.last_san);
+    EXPECT_TRUE(last.white);
+    EXPECT_EQ(g.steps[last.step].fen, c.fen);
+    ASSERT_GT(g.steps.size(), static_cast<std::size_t>(last.step) + 1);
+    for (std::size_t s = static_cast<std::size_t>(last.step) + 1; s < g.steps.size(); ++s) {
+      EXPECT_EQ(g.steps[s].fen, c.fen) << "step " << s;
+    }
+    EXPECT_EQ(g.steps[last.step + 1].move, static_cast<int>(g.moves.size()) - 1);
+    EXPECT_EQ(g.steps[last.step + 1].comment, -1);
+    EXPECT_EQ(g.result, c.result);
+    EXPECT_FALSE(g.stopped);
+  }
 }
 
 TEST_F(WholeGameTest, BlackMovingFirstStartsAtBlacksMove) {
@@ -284,6 +330,36 @@ TEST_F(WholeGameTest, FailingMoveStopsTheSteps) {
   EXPECT_EQ(g.steps.back().comment, -1);
   EXPECT_EQ(g.steps.back().fen, g.steps[3].fen);
   EXPECT_EQ(g.result, "");
+}
+
+// From the line that fails to the last of the game: comment lines whole, move lines as the
+// loader keeps them (and the panel shows them).
+TEST_F(WholeGameTest, StoppedGameKeepsTheLinesItDoesNotReach) {
+  const std::string longer = "* later words, longer than a game line holds";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::size_t moves;
+    std::vector<std::string> unreached;
+  };
+  const Case cases[] = {
+      {"on White's move",
+       "1. e4 e5\n* no knight gets there\n2. Nd4 Nc6\n" + longer + "\n3. d4\n",
+       2,
+       {"2 Nd4 Nc6", longer, "3 d4"}},
+      {"on Black's move", "1. e4 e5\n2. Nf3 Nd4\n* after it\n", 3, {"2 Nf3 Nd4", "* after it"}},
+      {"on the last line", "1. e4 e5\n2. Nd4\n", 2, {"2 Nd4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.file);
+    const WholeGame g = read();
+    EXPECT_TRUE(g.stopped);
+    EXPECT_EQ(g.moves.size(), c.moves);
+    EXPECT_EQ(g.unreached, c.unreached);
+  }
+  load("1. e4 e5\n* all is well\n2. Nf3\n");
+  EXPECT_TRUE(read().unreached.empty());
 }
 
 TEST_F(WholeGameTest, MoveTheRulesRefuseKeepsItsLongForm) {
