@@ -9,12 +9,14 @@
 #include "chess/san.h"
 #include "chxtool/frames.h"
 #include "chxtool/html_page.h"
+#include "support/pane_runs.h"
 #include "tool.h"
 
 namespace boardvue::chxtool::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::pane_run;
 using platform::PaneRun;
 using platform::PaneStyle;
 
@@ -112,18 +114,6 @@ class Driver {
   std::size_t actions_ = 0;
 };
 
-PaneRun run(std::string text, PaneStyle style, int step = -1, bool new_block = false,
-            int indent = 0, bool glued = false) {
-  PaneRun r;
-  r.text = std::move(text);
-  r.style = style;
-  r.step = step;
-  r.new_block = new_block;
-  r.indent = indent;
-  r.glued = glued;
-  return r;
-}
-
 // The page of `game` with a pane made by hand, so that what the page does with a pane is seen
 // apart from what the model makes of a game.
 class HandMadePane : public ::testing::Test {
@@ -138,20 +128,20 @@ class HandMadePane : public ::testing::Test {
     ASSERT_GE(steps_, 5);  // the start, the first line, the four moves
     PagePane p;
     auto& runs = p.pane.runs;
-    runs = {run("Anna <b>Weiss</b> \u2013 Bert & \"Co\"", PaneStyle::players, -1, true),
-            run("Event </script><script>alert(1)</script>", PaneStyle::header, -1, true),
-            run("1.", PaneStyle::number, -1, true),
-            run("e4", PaneStyle::move, 2),
-            run("!", PaneStyle::nag, -1, false, 0, true),
-            run("[0:04:59]", PaneStyle::clock),
-            run("e5", PaneStyle::move, 3),
-            run("(1... c5)", PaneStyle::variation, -1, true, 1),
-            run("(1... c6 deeper)", PaneStyle::variation, -1, true, 2),
-            run(long_words(), PaneStyle::comment, -1, true),
-            run("2.", PaneStyle::number, -1, true),
-            run("Nf3", PaneStyle::move, 4),
-            run("Nc6", PaneStyle::move, 5),
-            run("*", PaneStyle::result)};
+    runs = {pane_run("Anna <b>Weiss</b> \u2013 Bert & \"Co\"", PaneStyle::players, true),
+            pane_run("Event </script><script>alert(1)</script>", PaneStyle::header, true),
+            pane_run("1.", PaneStyle::number, true),
+            pane_run("e4", PaneStyle::move, false, 2),
+            pane_run("!", PaneStyle::nag, false, -1, 0, true),
+            pane_run("[0:04:59]", PaneStyle::clock),
+            pane_run("e5", PaneStyle::move, false, 3),
+            pane_run("(1... c5)", PaneStyle::variation, true, -1, 1),
+            pane_run("(1... c6 deeper)", PaneStyle::variation, true, -1, 2),
+            pane_run(long_words(), PaneStyle::comment, true),
+            pane_run("2.", PaneStyle::number, true),
+            pane_run("Nf3", PaneStyle::move, false, 4),
+            pane_run("Nc6", PaneStyle::move, false, 5),
+            pane_run("*", PaneStyle::result)};
     p.pane.steps = steps_;
     for (int s = 0; s <= steps_; ++s) {
       const int marked[] = {-1, -1, 3, 6, 11, 12};

@@ -20,7 +20,7 @@
 #include "platform/terminal/image_output.h"
 #include "platform/terminal/terminal_io.h"
 #include "replay/screen.h"
-#include "terminal/pane_runs.h"
+#include "support/pane_runs.h"
 #include "terminal/replay_frames.h"
 #include "terminal/terminal_model.h"
 

@@ -7,7 +7,7 @@
 #include "platform/game_pane.h"
 #include "platform/terminal/pane_output.h"
 #include "platform/terminal/text_output.h"
-#include "terminal/pane_runs.h"
+#include "support/pane_runs.h"
 #include "terminal/terminal_model.h"
 
 namespace boardvue::platform::terminal {

@@ -1,4 +1,4 @@
-// Runs of a game pane, for the tests that lay one out in a terminal.
+// A run of a game pane, for the tests that make panes by hand.
 #pragma once
 
 #include <string>
@@ -6,17 +6,18 @@
 
 #include "platform/game_pane.h"
 
-namespace boardvue::platform::terminal {
+namespace boardvue::platform {
 
 inline PaneRun pane_run(std::string text, PaneStyle style, bool new_block = false, int step = -1,
-                        int indent = 0) {
+                        int indent = 0, bool glued = false) {
   PaneRun run;
   run.text = std::move(text);
   run.style = style;
   run.new_block = new_block;
   run.step = step;
   run.indent = indent;
+  run.glued = glued;
   return run;
 }
 
-}  // namespace boardvue::platform::terminal
+}  // namespace boardvue::platform
