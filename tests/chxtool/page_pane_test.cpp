@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::pane_run;
-using platform::PaneRun;
 using platform::PaneStyle;
 
 // The value of `key` in one line of the driver's JSON: a string decoded, anything else as
