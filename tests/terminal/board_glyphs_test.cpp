@@ -1,6 +1,8 @@
 // The board in whole cells per square: glyphs at any size, block symbols on a larger terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/terminal/board_cells.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/frame_renderer.h"
+#include "platform/terminal/square_picture.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_query.h"
 #include "position/board.h"
@@ -24,6 +27,12 @@ namespace {
 
 using testing::ModelCell;
 using testing::TerminalModel;
+
+int total_of(const std::array<int, 16>& counts) {
+  int total = 0;
+  for (const int count : counts) total += count;
+  return total;
+}
 
 constexpr char kinds[] = "KQRBNP";
 
@@ -87,27 +96,121 @@ class TwelvePieces : public ::testing::Test {
   int rows_drawn_ = 0;
 };
 
-TEST_F(TwelvePieces, GlyphsShowEachPieceAsItsSymbolInItsColourOnItsSquaresShade) {
-  struct Size {
-    int columns, rows, rows_per_square;
-  };
-  const Size sizes[] = {{80, 30, 3}, {120, 40, 4}, {160, 60, 6}};
-  const char32_t symbols[] = {U'\u265A', U'\u265B', U'\u265C', U'\u265D', U'\u265E', U'\u265F'};
-  for (const Size& size : sizes) {
+// The palette index a colour the model was given stands for, -1 for none.
+int palette_index(std::int64_t ink) {
+  for (int i = 0; i < 16; ++i) {
+    if (ink == packed_rgb(i)) return i;
+  }
+  return -1;
+}
+
+// The colour the model shows in quadrant q (0 top left .. 3 bottom right) of a cell.
+int shown_in(const ModelCell& cell, int q) {
+  const int mask = quadrants_of(cell.character);
+  return palette_index(mask >= 0 && (mask >> q & 1) ? cell.fg : cell.bg);
+}
+
+struct Size {
+  int columns, rows, rows_per_square;
+};
+const Size glyph_sizes[] = {{80, 30, 3}, {120, 40, 4}, {200, 60, 6}};
+
+TEST_F(TwelvePieces, GlyphsDrawEverySquareFromItsPixelsInTheirTwoCommonestColours) {
+  const Framebuffer& frame = framebuffer();
+  const BoardLayout layout = board_layout();
+  for (const Size& size : glyph_sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     const TerminalModel model = shown(BoardStyle::glyphs, size.columns, size.rows);
     EXPECT_EQ(rows_drawn_, 30 + 8 * (size.rows_per_square - 3));
+    const int rows = size.rows_per_square, columns = 2 * rows;
+    for (std::int16_t s = 0; s < 64; ++s) {
+      const std::vector<ModelCell> cells = square_cells(model, s, rows);
+      const int left = layout.left + s / 8 * layout.square;
+      const int top = layout.top + (7 - s % 8) * layout.square;
+      for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+          SCOPED_TRACE("square " + std::to_string(s) + " cell " + std::to_string(row) + "," +
+                       std::to_string(column));
+          const ModelCell& cell = cells[std::size_t(row * columns + column)];
+          ASSERT_TRUE(cell.character == U' ' || quadrants_of(cell.character) >= 0)
+              << std::hex << std::uint32_t(cell.character);
+          // Pixel counts by quadrant, the square cut in halves of cells.
+          std::array<std::array<int, 16>, 4> counts{};
+          std::array<int, 16> total{};
+          for (int q = 0; q < 4; ++q) {
+            const int x0 = (2 * column + q % 2) * layout.square / (2 * columns);
+            const int x1 = (2 * column + q % 2 + 1) * layout.square / (2 * columns);
+            const int y0 = (2 * row + q / 2) * layout.square / (2 * rows);
+            const int y1 = (2 * row + q / 2 + 1) * layout.square / (2 * rows);
+            for (int y = y0; y < y1; ++y) {
+              for (int x = x0; x < x1; ++x) {
+                ++counts[q][frame.pixel(left + x, top + y) & 15];
+                ++total[frame.pixel(left + x, top + y) & 15];
+              }
+            }
+          }
+          std::array<int, 16> sorted = total;
+          std::sort(sorted.rbegin(), sorted.rend());
+          // The commonest colour always shows; the other only as the second commonest.
+          const int a = palette_index(cell.bg);
+          const int b = cell.character == U' ' ? a : palette_index(cell.fg);
+          ASSERT_GE(a, 0);
+          ASSERT_GE(b, 0);
+          const int first = total[a] >= total[b] ? a : b, second = first == a ? b : a;
+          EXPECT_EQ(total[first], sorted[0]);
+          if (first != second) {
+            EXPECT_EQ(total[second], sorted[1]);
+          }
+          for (int q = 0; q < 4; ++q) {
+            const int shown = shown_in(cell, q);
+            EXPECT_TRUE(shown == first || shown == second) << q;
+          }
+          // No split of the quadrants between the two leaves fewer pixels wrong.
+          int other = -1;
+          for (int i = 0; i < 16 && first == second && sorted[1] > 0; ++i) {
+            if (i != first && total[i] == sorted[1] && other < 0) other = i;
+          }
+          const int pair_second = first != second ? second : other;
+          int error = 0;
+          for (int q = 0; q < 4; ++q) error += total_of(counts[q]) - counts[q][shown_in(cell, q)];
+          for (int mask = 0; mask < 16 && pair_second >= 0; ++mask) {
+            int alternative = 0;
+            for (int q = 0; q < 4; ++q) {
+              alternative += total_of(counts[q]) - counts[q][(mask >> q & 1) ? first : pair_second];
+            }
+            EXPECT_LE(error, alternative) << mask;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TwelvePieces, GlyphsShowBodyAndShadeAndTellTheSidesApart) {
+  for (const Size& size : glyph_sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    const TerminalModel model = shown(BoardStyle::glyphs, size.columns, size.rows);
     for (const Placed& p : placed_) {
       SCOPED_TRACE(std::string(1, p.piece) + (p.white ? " white on " : " black on ") +
                    std::to_string(p.square));
-      const std::int64_t shade = packed_rgb(board[p.square].shade);
-      const std::int64_t colour = packed_rgb(p.white ? white_piece_colour : black_piece_colour);
-      const ModelCell expected{symbols[std::string(kinds).find(p.piece)], colour, shade};
-      const std::vector<ModelCell> cells = square_cells(model, p.square, size.rows_per_square);
-      const int k = size.rows_per_square;
-      for (std::size_t i = 0; i < cells.size(); ++i) {
-        const bool middle = int(i) == (k / 2) * 2 * k + k;
-        EXPECT_EQ(cells[i], middle ? expected : (ModelCell{U' ', -1, shade})) << i;
+      std::array<bool, 16> seen{};
+      for (const ModelCell& cell : square_cells(model, p.square, size.rows_per_square)) {
+        for (int q = 0; q < 4; ++q) seen[std::size_t(shown_in(cell, q) & 15)] = true;
+      }
+      EXPECT_TRUE(seen[std::size_t(board[p.square].shade)]);
+      EXPECT_TRUE(seen[p.white ? white_piece_colour : black_piece_colour]);
+      // White's outline is dark enough to need cells of its own once they are small.
+      if (p.white && size.rows_per_square == 6) {
+        EXPECT_TRUE(seen[white_outline_colour]);
+      }
+    }
+    for (const Placed& w : placed_) {
+      for (const Placed& b : placed_) {
+        if (!w.white || b.white || w.piece != b.piece) continue;
+        if (board[w.square].shade != board[b.square].shade) continue;
+        EXPECT_NE(square_cells(model, w.square, size.rows_per_square),
+                  square_cells(model, b.square, size.rows_per_square))
+            << w.piece << " on " << w.square << " and " << b.square;
       }
     }
   }
@@ -188,7 +291,11 @@ TEST_F(TwelvePieces, GlyphsAreTheDefaultWhereTheTerminalShowsNoImages) {
     bool glyphs;
   };
   const Case cases[] = {{nullptr, true}, {"glyphs", true}, {"symbols", false}};
-  const ScopedEnv term("TERM", "vt100");
+  const ScopedEnv term("TERM", "vt100"), colorterm("COLORTERM", nullptr);
+  std::string glyphs;
+  SymbolRenderer reference(colour_mode_for(nullptr, "vt100"), BoardStyle::glyphs);
+  reference.set_board_layout(board_layout());
+  reference.render(framebuffer(), 80, 30, 0, 0, glyphs);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen ? c.chosen : "unset");
     const ModeChoice choice = choose_graphics_mode(c.chosen, KeyDecoder::Replies{}, "vt100", 8);
@@ -197,7 +304,7 @@ TEST_F(TwelvePieces, GlyphsAreTheDefaultWhereTheTerminalShowsNoImages) {
     renderer->set_board_layout(board_layout());
     std::string out;
     renderer->render(framebuffer(), 80, 30, 0, 0, out);
-    EXPECT_EQ(out.find("\u265A") != std::string::npos, c.glyphs);
+    EXPECT_EQ(out == glyphs, c.glyphs);
   }
   EXPECT_STREQ(choose_graphics_mode("glyph", KeyDecoder::Replies{}, "vt100", 8).refusal,
                "BOARDVUE_TERMINAL_GRAPHICS must be glyphs, symbols, sixel or kitty");

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "support/harness.h"
 
 namespace boardvue::testing {
@@ -297,26 +299,44 @@ TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   expect_terminal_restored(pane, "0");
 }
 
-TEST_F(TerminalInTmux, GlyphsShowThePiecesAsChessSymbolsAtEverySize) {
-  const std::string black_officers = "\u265c\u265e\u265d\u265b\u265a\u265d\u265e\u265c8";
+// Whether the board's `columns` cells on `line`, past its margin, are blanks and the quadrant
+// blocks the pieces are drawn in, a piece in each square of the first rank.
+bool rank_in_blocks(const std::string& line, int columns) {
+  std::string_view rest(line);
+  rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
+  std::vector<bool> drawn(8, false);
+  for (int column = 0; column < columns && !rest.empty(); ++column) {
+    const boardvue::platform::Utf8Sequence next = boardvue::platform::first_utf8_sequence(rest);
+    if (next.length == 0) return false;
+    if (next.code != U' ' && (next.code < 0x2580 || next.code > 0x259F)) return false;
+    if (next.code != U' ') drawn[std::size_t(column * 8 / columns)] = true;
+    rest.remove_prefix(next.length);
+  }
+  return std::count(drawn.begin(), drawn.end(), true) == 8;
+}
+
+TEST_F(TerminalInTmux, GlyphsDrawThePiecesInQuadrantBlocksAtEverySize) {
   Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx",
                    "TERM=xterm-256color BOARDVUE_TERMINAL_GRAPHICS=glyphs"),
             150, 40);
   ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
   // Four rows and eight columns a square in the 100 columns beside the game pane: the pieces in
-  // the middle row of the first rank.
+  // the middle rows of the first rank.
   std::string screen = pane.screen();
   EXPECT_EQ(line_of(screen, 38).rfind(opera_keys, 0), 0u) << screen;
-  EXPECT_EQ(without_blanks(line_of(screen, 3)).rfind(black_officers, 0), 0u) << screen;
+  EXPECT_TRUE(rank_in_blocks(line_of(screen, 3), 64)) << screen;
   EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\u265a"), std::string::npos) << screen;
 
   pane.resize(70, 24);
   ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   pane.resize(80, 30);
-  EXPECT_TRUE(pane.line_begins(2, black_officers, false)) << pane.screen();
+  EXPECT_TRUE(pane.shows_that([](const std::string& shown) {
+    return rank_in_blocks(line_of(shown, 2), 48);
+  })) << pane.screen();
   pane.resize(200, 60);
   ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
-  EXPECT_TRUE(pane.line_begins(4, black_officers, false)) << pane.screen();
+  EXPECT_TRUE(rank_in_blocks(line_of(pane.screen(), 4), 96)) << pane.screen();
   pane.keys("Escape");
   ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
   pane.keys("q Enter");

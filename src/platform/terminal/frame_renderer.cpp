@@ -240,9 +240,23 @@ void SymbolRenderer::place_board(const Framebuffer& frame, std::vector<Cell>& wa
   const int height = cells_.rows_per_square, width = cells_.columns_per_square();
   for (int rank_row = 0; rank_row < board_files; ++rank_row) {
     for (int file = 0; file < board_files; ++file) {
+      const int top = board_margin + rank_row * height, left = board_margin + file * width;
+      // A piece is a speck as one symbol in a square of many cells; its own pixels read.
+      if (height * width > 1) {
+        square_picture(frame, board_.left + file * board_.square,
+                       board_.top + rank_row * board_.square, board_.square, height, width,
+                       picture_);
+        for (int row = 0; row < height; ++row) {
+          for (int column = 0; column < width; ++column) {
+            const PictureCell& cell = picture_[std::size_t(row) * width + column];
+            wanted[std::size_t(top + row) * cells_.columns() + left + column] = normalised(
+                cell.character, ink_for_vga(mode_, cell.fg), ink_for_vga(mode_, cell.bg));
+          }
+        }
+        continue;
+      }
       const SquareContents square = read_square(frame, board_, file, rank_row);
       const Ink shade = ink_for_vga(mode_, square.shade);
-      const int top = board_margin + rank_row * height, left = board_margin + file * width;
       for (int row = top; row < top + height; ++row) {
         for (int column = left; column < left + width; ++column) {
           wanted[std::size_t(row) * cells_.columns() + column] = Cell{U' ', shade, shade};

@@ -15,6 +15,7 @@
 #include "platform/framebuffer.h"
 #include "platform/terminal/board_cells.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/square_picture.h"
 
 namespace boardvue::platform::terminal {
 
@@ -39,7 +40,8 @@ class FrameRenderer {
 };
 
 // How a symbol renderer shows the board: as block symbols like the rest of the picture, or
-// as squares of colour with each piece its chess symbol.
+// square by square in the quadrant blocks every font has, each piece its chess symbol where a
+// square has one cell only.
 enum class BoardStyle { blocks, glyphs };
 
 // One terminal cell per 8x16 text cell: text cells as their characters, the rest as chafa's
@@ -110,6 +112,7 @@ class SymbolRenderer : public FrameRenderer {
   std::vector<Cell> frame_cells_;  // cell_for of every text cell of the frame shown last
   std::vector<Cell> wanted_;
   std::vector<Cell> board_blocks_;
+  std::vector<PictureCell> picture_;
   ChafaCanvas* board_canvas_ = nullptr;
   std::unique_ptr<Framebuffer> shown_;
   bool shown_valid_ = false;
