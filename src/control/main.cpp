@@ -40,7 +40,9 @@ constexpr char usage[] =
     "                     glyphs, symbols, sixel or kitty: how the terminal display\n"
     "                     draws the graphics screen (default: kitty, else sixel\n"
     "                     images, as the terminal answers it can show them, else\n"
-    "                     glyphs)\n";
+    "                     glyphs)\n"
+    "  BOARDVUE_TERMINAL_SEXTANTS\n"
+    "                     1: the symbols include sextants, for a font that has them\n";
 
 // The help or the version, said to standard output: 0, or 1 when it could not be written
 // whole (a full disk, say), with a message on standard error.

@@ -24,7 +24,7 @@ TEST(Help, ListsTheOptionsApartFromEveryVariableTheProgramReads) {
     EXPECT_TRUE(at > options && at < environment) << option << " not under Options:\n" << help.out;
   }
   for (const char* variable : {"BOARDVUE_DATA_DIR", "BOARDVUE_DISPLAY", "BOARDVUE_SNAPSHOT",
-                               "BOARDVUE_TERMINAL_GRAPHICS"}) {
+                               "BOARDVUE_TERMINAL_GRAPHICS", "BOARDVUE_TERMINAL_SEXTANTS"}) {
     EXPECT_NE(help.out.find(variable, environment), std::string::npos) << variable;
   }
   std::istringstream lines(help.out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -65,6 +66,15 @@ ChafaCanvas* new_canvas(int columns, int rows, ChafaSymbolMap* symbols) {
   return canvas;
 }
 
+// Only symbols the common monospace fonts have; sextants are finer but most fonts lack them.
+ChafaSymbolTags symbol_tags() {
+  int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
+             CHAFA_SYMBOL_TAG_QUAD;
+  const char* sextants = std::getenv("BOARDVUE_TERMINAL_SEXTANTS");
+  if (sextants && std::strcmp(sextants, "1") == 0) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
+  return static_cast<ChafaSymbolTags>(tags);
+}
+
 std::uint32_t chafa_colour(gint colour) {
   return colour < 0 ? 0 : std::uint32_t(colour);
 }
@@ -91,10 +101,7 @@ SymbolRenderer::SymbolRenderer(ColourMode mode, BoardStyle style)
   // chafa's worker threads cost far more than they save on canvases this small.
   chafa_set_n_threads(1);
   symbols_ = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(
-      symbols_, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
-                                             CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD |
-                                             CHAFA_SYMBOL_TAG_SEXTANT));
+  chafa_symbol_map_add_by_tags(symbols_, symbol_tags());
   cell_canvas_ = new_canvas(1, 1, symbols_);
 }
 
