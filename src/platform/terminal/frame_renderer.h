@@ -48,9 +48,9 @@ enum class BoardStyle { blocks, glyphs };
 // and only cells that then look different are sent. Once the board's layout is known, a
 // terminal smaller than 80x30 but of at least 60x20 gets the compact layout; a smaller one, or
 // one before the board is known, the whole screen scaled down and a line asking for more
-// room. Once the board's layout is known, a larger terminal gives the board whole cells per square,
-// as many as fit, with the rest of the screen beside and under it one cell per text cell; the glyph
-// style draws the board that way at 80x30 too.
+// room. A larger terminal, once the board's layout is known, gives the board whole cells per
+// square, as many as fit, with the rest of the screen beside and under it one cell per text
+// cell; the glyph style draws the board that way at 80x30 too.
 class SymbolRenderer : public FrameRenderer {
  public:
   explicit SymbolRenderer(ColourMode mode, BoardStyle style = BoardStyle::blocks);
