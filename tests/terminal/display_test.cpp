@@ -292,9 +292,9 @@ TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheScreenAtItsSizeOnl
     bool shown;
     int extra_columns, extra_rows;  // what the larger board adds
   };
-  // 70x40 has rows to spare, but a scaled screen's last row is its own.
+  // 50x40 has rows to spare, but a scaled screen's last row is its own.
   const Case cases[] = {{100, 35, true, 0, 0}, {80, 31, true, 0, 0},   {80, 30, false, 0, 0},
-                        {70, 40, false, 0, 0}, {120, 40, true, 16, 8}, {160, 60, true, 48, 24},
+                        {50, 40, false, 0, 0}, {120, 40, true, 16, 8}, {160, 60, true, 48, 24},
                         {96, 38, true, 0, 0},  {96, 39, true, 16, 8}};
   const std::string long_caption(200, 'k');
   display_->set_board_layout(board_layout());

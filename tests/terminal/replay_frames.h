@@ -37,15 +37,15 @@ class RecordingDisplay : public Device {
   std::vector<Framebuffer>& frames_;
 };
 
-// The frames of ten forward steps through a short game, the first screen included.
-inline std::vector<Framebuffer> replay_frames() {
+// The frames of `steps` forward steps through `game_text`, the first screen included.
+inline std::vector<Framebuffer> replay_frames_of(const std::string& game_text, int steps) {
   boardvue::testing::ScratchDir dir;
-  dir.write("game.chx", "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Bxc6 dxc6\n5. O-O f6\n");
+  dir.write("game.chx", game_text);
   std::vector<Framebuffer> frames;
   {
     boardvue::testing::Session session;
     std::string keys;
-    for (int step = 0; step < 10; ++step) keys += std::string("\0P", 2);
+    for (int step = 0; step < steps; ++step) keys += std::string("\0P", 2);
     install_display(std::make_unique<RecordingDisplay>(keys, frames));
     boardvue::testing::WorkingDir cwd(dir.path());
     char program[] = "boardvue", game[] = "game.chx";
@@ -56,6 +56,11 @@ inline std::vector<Framebuffer> replay_frames() {
     }
   }
   return frames;
+}
+
+// The frames of ten forward steps through a short game, the first screen included.
+inline std::vector<Framebuffer> replay_frames() {
+  return replay_frames_of("1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Bxc6 dxc6\n5. O-O f6\n", 10);
 }
 
 }  // namespace boardvue::platform::terminal::testing

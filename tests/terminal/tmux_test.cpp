@@ -279,7 +279,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledInTmux,
 TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"));
   ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  // 70x24 takes the compact layout, with the keys in the row under it.
   pane.resize(70, 24);
+  ASSERT_TRUE(pane.line_begins(20, opera_keys)) << pane.screen();
+  EXPECT_NE(line_of(pane.screen(), 0).find("M O V E S"), std::string::npos) << pane.screen();
+  EXPECT_EQ(pane.screen().find("Enlarge"), std::string::npos) << pane.screen();
+  pane.resize(50, 18);
   ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   EXPECT_EQ(pane.screen().find("M O V E S"), std::string::npos);
   pane.resize(100, 35);
@@ -290,7 +295,7 @@ TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   pane.resize(200, 60);
   ASSERT_TRUE(pane.line_begins(54, opera_keys)) << pane.screen();
   EXPECT_NE(line_of(pane.screen(), 1).find("M O V E S"), std::string::npos) << pane.screen();
-  pane.resize(70, 24);
+  pane.resize(59, 24);
   ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   // Escape alone: followed at once by a letter it would be that letter with Alt.
   pane.keys("Escape");
@@ -328,7 +333,10 @@ TEST_F(TerminalInTmux, GlyphsDrawThePiecesInQuadrantBlocksAtEverySize) {
   EXPECT_NE(line_of(screen, 1).find("M O V E S"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("\u265a"), std::string::npos) << screen;
 
+  // A square a row of two cells at 70x24, the piece in its right cell.
   pane.resize(70, 24);
+  ASSERT_TRUE(pane.line_begins(0, black_officers, false)) << pane.screen();
+  pane.resize(80, 19);
   ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
   pane.resize(80, 30);
   EXPECT_TRUE(pane.shows_that([](const std::string& shown) {
@@ -488,8 +496,9 @@ TEST_F(GamePaneInTmux, AtOneHundredAndTwentyColumnsTheScreenLooksAsItDidAndAtEig
                                                                                << screen;
   }
 
+  // No pane at 80x24: the compact layout takes the width.
   pane.resize(80, 24);
-  ASSERT_TRUE(pane.shows("Enlarge the terminal to at least 80x30")) << pane.screen();
+  ASSERT_TRUE(pane.line_begins(20, "greek01.chx \u2014 d/")) << pane.screen();
   EXPECT_EQ(pane.screen().find("Event:"), std::string::npos) << pane.screen();
   pane.keys("Escape");
   ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();

@@ -123,7 +123,9 @@ void SymbolRenderer::forget_screen() {
 void SymbolRenderer::render(const Framebuffer& frame, int columns, int rows, int, int,
                             std::string& out) {
   if (columns != columns_ || rows != rows_) set_layout(columns, rows, out);
-  if (scaled_) {
+  if (compact_.columns) {
+    render_compact(frame, out);
+  } else if (scaled_) {
     render_scaled(frame, out);
   } else if (large_) {
     render_large(frame, out);
@@ -139,7 +141,9 @@ void SymbolRenderer::set_layout(int columns, int rows, std::string& out) {
   rows_ = std::max(rows, 1);
   cells_ = layout_for(columns_, rows_);
   scaled_ = cells_.rows_per_square == 0;
-  large_ = !scaled_ && usable(board_) &&
+  compact_ = scaled_ && usable(board_) ? compact_layout_for(columns_, rows_) : CompactLayout{};
+  if (compact_.columns) scaled_ = false;
+  large_ = !scaled_ && !compact_.columns && usable(board_) &&
            (style_ == BoardStyle::glyphs || cells_.rows_per_square > base_rows_per_square);
   screen_.assign(std::size_t(columns_) * rows_, Cell{});
   forget_screen();

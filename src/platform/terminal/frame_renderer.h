@@ -15,6 +15,7 @@
 #include "platform/framebuffer.h"
 #include "platform/terminal/board_cells.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/compact_layout.h"
 #include "platform/terminal/square_picture.h"
 
 namespace boardvue::platform::terminal {
@@ -46,11 +47,12 @@ enum class BoardStyle { blocks, glyphs };
 
 // One terminal cell per 8x16 text cell: text cells as their characters, the rest as chafa's
 // block, half and quadrant symbols (sextants when asked for). Only cells whose pixels changed are
-// drawn again, and only cells that then look different are sent. A terminal smaller than 80x30 gets
-// the whole screen scaled down and a line asking for more room. Once the board's layout is known,
-// a larger terminal gives the board whole cells per square, as many as fit, with the rest of
-// the screen beside and under it one cell per text cell; the glyph style draws the board that
-// way at 80x30 too.
+// drawn again, and only cells that then look different are sent. Once the board's layout is
+// known, a terminal smaller than 80x30 but of at least 60x20 gets the compact layout; a smaller
+// one, or one before the board is known, the whole screen scaled down and a line asking for
+// more room. A larger terminal, once the board's layout is known, gives the board whole cells
+// per square, as many as fit, with the rest of the screen beside and under it one cell per text
+// cell; the glyph style draws the board that way at 80x30 too.
 class SymbolRenderer : public FrameRenderer {
  public:
   explicit SymbolRenderer(ColourMode mode, BoardStyle style = BoardStyle::blocks);
@@ -62,8 +64,11 @@ class SymbolRenderer : public FrameRenderer {
               int cell_pixel_height, std::string& out) override;
   void forget_screen() override;
   // A scaled screen keeps its last row for the hint.
-  int rows_drawn() const override { return scaled_ ? rows_ : large_ ? cells_.rows() : text_rows; }
+  int rows_drawn() const override {
+    return compact_.rows ? compact_.rows : scaled_ ? rows_ : large_ ? cells_.rows() : text_rows;
+  }
   int columns_drawn() const override {
+    if (compact_.columns) return compact_.columns;
     return scaled_ ? columns_ : std::min(columns_, large_ ? cells_.columns() : text_columns);
   }
   void set_board_layout(const BoardLayout& layout) override;
@@ -91,6 +96,7 @@ class SymbolRenderer : public FrameRenderer {
   void render_full_size(const Framebuffer& frame, std::string& out);
   void render_scaled(const Framebuffer& frame, std::string& out);
   void render_large(const Framebuffer& frame, std::string& out);
+  void render_compact(const Framebuffer& frame, std::string& out);
   void refresh_frame_cells(const Framebuffer& frame);
   void place_outside_board_area(std::vector<Cell>& wanted) const;
   void place_board(const Framebuffer& frame, std::vector<Cell>& wanted);
@@ -109,6 +115,7 @@ class SymbolRenderer : public FrameRenderer {
   BoardLayout board_;
   CellLayout cells_;
   bool large_ = false;
+  CompactLayout compact_;          // columns 0 unless the terminal takes it
   std::vector<Cell> frame_cells_;  // cell_for of every text cell of the frame shown last
   std::vector<Cell> wanted_;
   std::vector<Cell> board_blocks_;
