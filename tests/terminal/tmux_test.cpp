@@ -334,6 +334,7 @@ TEST_F(TerminalInTmux, GlyphsDrawThePiecesInQuadrantBlocksAtEverySize) {
   EXPECT_EQ(screen.find("\u265a"), std::string::npos) << screen;
 
   // A square a row of two cells at 70x24, the piece in its right cell.
+  const std::string black_officers = "\u265c\u265e\u265d\u265b\u265a\u265d\u265e\u265c8";
   pane.resize(70, 24);
   ASSERT_TRUE(pane.line_begins(0, black_officers, false)) << pane.screen();
   pane.resize(80, 19);
