@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "control/program.h"
 #include "platform/board_layout.h"
 #include "platform/framebuffer.h"
 #include "platform/terminal/frame_renderer.h"
@@ -137,19 +136,9 @@ class CaptionRecorder : public testing::RecordingDisplay {
 const Replay& replay() {
   static const Replay recorded = [] {
     Replay out;
-    boardvue::testing::ScratchDir dir;
-    dir.write("game.chx", "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Bxc6 dxc6\n5. O-O f6\n");
-    boardvue::testing::Session session;
-    std::string keys;
-    for (int step = 0; step < 10; ++step) keys += std::string("\0P", 2);
-    install_display(std::make_unique<CaptionRecorder>(keys, out));
-    boardvue::testing::WorkingDir cwd(dir.path());
-    char program[] = "boardvue", game[] = "game.chx";
-    char* argv[] = {program, game, nullptr};
-    try {
-      run_program(2, argv);
-    } catch (const boardvue::testing::ProgramExit&) {
-    }
+    testing::replay_on(
+        "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n4. Bxc6 dxc6\n5. O-O f6\n", 10,
+        [&](const std::string& keys) { return std::make_unique<CaptionRecorder>(keys, out); });
     return out;
   }();
   return recorded;

@@ -1,6 +1,7 @@
 // The frames of a short replay, as the program draws them, for tests of what a display shows.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,24 +38,31 @@ class RecordingDisplay : public Device {
   std::vector<Framebuffer>& frames_;
 };
 
-// The frames of `steps` forward steps through `game_text`, the first screen included.
-inline std::vector<Framebuffer> replay_frames_of(const std::string& game_text, int steps) {
+// The program replaying `game_text` for `steps` forward steps (down arrows) on the display
+// `make` builds from those keys.
+inline void replay_on(const std::string& game_text, int steps,
+                      const std::function<std::unique_ptr<Device>(const std::string&)>& make) {
   boardvue::testing::ScratchDir dir;
   dir.write("game.chx", game_text);
-  std::vector<Framebuffer> frames;
-  {
-    boardvue::testing::Session session;
-    std::string keys;
-    for (int step = 0; step < steps; ++step) keys += std::string("\0P", 2);
-    install_display(std::make_unique<RecordingDisplay>(keys, frames));
-    boardvue::testing::WorkingDir cwd(dir.path());
-    char program[] = "boardvue", game[] = "game.chx";
-    char* argv[] = {program, game, nullptr};
-    try {
-      run_program(2, argv);
-    } catch (const boardvue::testing::ProgramExit&) {
-    }
+  boardvue::testing::Session session;
+  std::string keys;
+  for (int step = 0; step < steps; ++step) keys += std::string("\0P", 2);
+  install_display(make(keys));
+  boardvue::testing::WorkingDir cwd(dir.path());
+  char program[] = "boardvue", game[] = "game.chx";
+  char* argv[] = {program, game, nullptr};
+  try {
+    run_program(2, argv);
+  } catch (const boardvue::testing::ProgramExit&) {
   }
+}
+
+// The frames of `steps` forward steps through `game_text`, the first screen included.
+inline std::vector<Framebuffer> replay_frames_of(const std::string& game_text, int steps) {
+  std::vector<Framebuffer> frames;
+  replay_on(game_text, steps, [&](const std::string& keys) {
+    return std::make_unique<RecordingDisplay>(keys, frames);
+  });
   return frames;
 }
 
