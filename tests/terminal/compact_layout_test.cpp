@@ -78,18 +78,18 @@ TEST_P(CompactSizes, ShowThePanelTheLabelsAndTheBoardAsText) {
   ASSERT_EQ(frames.size(), 11u);
   const Framebuffer& frame = frames[4];  // after 1. e4 e5 2. Nf3: Black to move
   const TerminalModel model = compact_shown(frame, size);
-  const int panel = std::min(size.columns, 80) - 21;
+  const int panel = std::min(size.columns, 80) - 22;
 
   EXPECT_EQ(model.text(0, panel + 3, 14), "  M O V E S   ");
   for (int row = 4; row <= 22; ++row) {
-    EXPECT_EQ(model.text(row - 3, panel, 21), frame_text(frame, row, 57, 21)) << row;
+    EXPECT_EQ(model.text(row - 3, panel, 22), frame_text(frame, row, 57, 22)) << row;
   }
-  EXPECT_EQ(model.text(4, panel, 21), " 2 Nf3 Nc6           ");
+  EXPECT_EQ(model.text(4, panel, 22), " 2 Nf3 Nc6            ");
   // The highlighted row in the frame's highlight colour, the others in white.
   const int highlighted = highlighted_panel_row(frame, 14);
   ASSERT_GT(highlighted, 0);
   for (int row = 4; row <= 22; ++row) {
-    const std::string text = model.text(row - 3, panel, 21);
+    const std::string text = model.text(row - 3, panel, 22);
     const std::size_t shown = text.find_first_not_of(' ');
     if (shown == std::string::npos) continue;
     EXPECT_EQ(model.at(row - 3, panel + int(shown)).fg, rgb_of(row == highlighted ? 14 : 15))
@@ -156,15 +156,20 @@ TEST(CompactLayout, StepsSendLittleAndLeaveWhatAFullDrawingWould) {
 TEST(CompactLayout, AnErrorMarkShowsAsThePcScreenShowsIt) {
   const std::vector<Framebuffer> frames = replay_frames_of("1. e4 Zz5\n2. d4 d5\n", 4);
   ASSERT_FALSE(frames.empty());
-  const Framebuffer& frame = frames.back();
+  Framebuffer frame = frames.back();
   const int marked = highlighted_panel_row(frame, 12);
   ASSERT_GT(marked, 0) << "no row in the error colour";
-  const std::string row_text = frame_text(frame, marked, 57, 21);
-  ASSERT_NE(row_text.find("<-ERR"), std::string::npos) << row_text;
+  // A take-back's mark of a three-digit code, one column further left and one longer, ends
+  // in the screen's column 78.
+  const std::string back_mark = "<-ERR112";
+  for (std::size_t i = 0; i < back_mark.size(); ++i)
+    frame.put_char(marked, 71 + int(i), static_cast<unsigned char>(back_mark[i]), 12, 0);
+  const std::string row_text = frame_text(frame, marked, 57, 22);
+  ASSERT_EQ(row_text.substr(14), back_mark) << row_text;
   for (const Size size : {Size{80, 24}, Size{60, 20}}) {
     const TerminalModel model = compact_shown(frame, size);
-    const int panel = size.columns - 21;
-    EXPECT_EQ(model.text(marked - 3, panel, 21), row_text);
+    const int panel = size.columns - 22;
+    EXPECT_EQ(model.text(marked - 3, panel, 22), row_text);
     const int mark = int(row_text.find("<-ERR"));
     EXPECT_EQ(model.at(marked - 3, panel + mark).fg, rgb_of(12));
   }
@@ -176,11 +181,11 @@ TEST(CompactLayout, TheDiagnosticsLineGoesOnUnderTheTitle) {
   for (int i = 0; i < 71; ++i) line += static_cast<char>('a' + i % 26);
   for (int i = 0; i < 71; ++i) frame.put_char(30, 10 + i, line[std::size_t(i)], 11, 0);
   const TerminalModel model = compact_shown(frame, {60, 20});
-  EXPECT_EQ(wrapped_text(model, 11, 0, 38, 71), line);
+  EXPECT_EQ(wrapped_text(model, 11, 0, 37, 71), line);
   EXPECT_EQ(model.at(11, 0).fg, rgb_of(11));
   // Nothing of the band's pattern where no text was written.
   const TerminalModel plain = compact_shown(replay_frames().front(), {60, 20});
-  EXPECT_EQ(plain.text(11, 0, 38), std::string(38, ' '));
+  EXPECT_EQ(plain.text(11, 0, 37), std::string(37, ' '));
 }
 
 TEST(CompactLayout, BelowSixtyByTwentyOrWithoutABoardTheScreenIsScaledWithTheRequest) {

@@ -8,8 +8,9 @@
 namespace boardvue::platform::terminal {
 namespace {
 
-// Where the replay screen writes its texts, in text cells from 1.
-constexpr int panel_column = 57, panel_width = 21;
+// Where the replay screen writes its texts, in text cells from 1. A take-back's error mark
+// reaches one column past the panel's rows.
+constexpr int panel_column = 57, panel_width = 22;
 constexpr int panel_top = 4, panel_bottom = 22;
 constexpr int header_row = 2, header_column = 60, header_length = 14;
 constexpr int label_column = 60;
