@@ -2,14 +2,8 @@
 // hold any byte but '/' and NUL, a PGN tag or move word any byte at all.
 #include "chxtool/escape.h"
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 
 #include "tool.h"
@@ -143,44 +137,6 @@ TEST(Escape, ATabSeparatedRowKeepsItsFiveFieldsWhateverItsName) {
   EXPECT_EQ(r.out,
             "a\\tb.chx\t\t1\tno\tok\ntwo\\nlines.chx\t\t1\tno\tok\n"
             "back\\\\slash.chx\t\t1\tno\tok\ncr\\r.chx\t\t1\tno\tok\n");
-}
-
-constexpr char end_marker[] = "--- run over ---";
-
-// What `script` (sh, with $0 the built chxtool and $1.. `args`) writes with a terminal for its
-// standard output and standard error, read up to a line written after it.
-std::string on_terminal(const std::string& script, const std::vector<std::string>& args,
-                        const std::filesystem::path& cwd) {
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    const std::string whole = script + "; echo '" + end_marker + "'";
-    std::vector<const char*> argv = {"/bin/sh", "-c", whole.c_str(), CHXTOOL_EXE};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    ::execv(argv[0], const_cast<char* const*>(argv.data()));
-    ::_exit(127);
-  }
-  std::string out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (out.find(end_marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready = {master, POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::string lines;  // the terminal ends lines with \r\n
-  for (const char c : out) {
-    if (c != '\r') lines += c;
-  }
-  EXPECT_NE(lines.find(end_marker), std::string::npos) << "the run did not end:\n" << lines;
-  return lines;
 }
 
 // The byte that is neither printable ASCII nor a line end, with where it is; "" for none.

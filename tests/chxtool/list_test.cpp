@@ -1,6 +1,3 @@
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -147,37 +144,13 @@ TEST_F(List, JsonLinesReadBack) {
                              {"reason", "1. b8=Q+: a game file cannot hold a second queen"}}));
 }
 
-// What chxtool prints with a terminal for its standard output.
-std::string on_terminal(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv = {const_cast<char*>(CHXTOOL_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  std::string out;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, got);
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::string lines;  // the terminal ends lines with \r\n
-  for (const char c : out) {
-    if (c != '\r') lines += c;
-  }
-  return lines;
-}
-
 TEST_F(List, ATerminalSeesAnAlignedTable) {
-  EXPECT_EQ(on_terminal({"list", "good.chx", "knight.chx", "setup.chx"}, dir.path()),
-            "NAME        TITLE      HALF-MOVES  SETUP  STATUS\n"
-            "good.chx    Open game           3  no     ok\n"
-            "knight.chx                      2  no     error 41 at line 3\n"
-            "setup.chx   Ending              2  yes    ok\n");
+  EXPECT_EQ(
+      on_terminal("\"$0\" \"$@\"", {"list", "good.chx", "knight.chx", "setup.chx"}, dir.path()),
+      "NAME        TITLE      HALF-MOVES  SETUP  STATUS\n"
+      "good.chx    Open game           3  no     ok\n"
+      "knight.chx                      2  no     error 41 at line 3\n"
+      "setup.chx   Ending              2  yes    ok\n");
 }
 
 TEST_F(List, BadArgumentsAreUsageErrors) {

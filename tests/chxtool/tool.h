@@ -1,9 +1,15 @@
 // Running the built chxtool, and pgn-extract as an independent reader of PGN.
 #pragma once
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -95,6 +101,46 @@ inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& 
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+inline constexpr char end_marker[] = "--- run over ---";
+
+// What `script` (sh, with $0 the built chxtool and $1.. `args`) writes with a terminal for its
+// standard output and standard error, read up to a line written after it (the text before
+// that line).
+inline std::string on_terminal(const std::string& script, const std::vector<std::string>& args,
+                               const std::filesystem::path& cwd) {
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    const std::string whole = script + "; echo '" + end_marker + "'";
+    std::vector<const char*> argv = {"/bin/sh", "-c", whole.c_str(), CHXTOOL_EXE};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    ::execv(argv[0], const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (out.find(end_marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {master, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::string lines;  // the terminal ends lines with \r\n
+  for (const char c : out) {
+    if (c != '\r') lines += c;
+  }
+  const std::size_t end = lines.find(end_marker);
+  EXPECT_NE(end, std::string::npos) << "the run did not end:\n" << lines;
+  return lines.substr(0, end);
 }
 
 }  // namespace boardvue::chxtool::testing
