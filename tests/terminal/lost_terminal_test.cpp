@@ -175,8 +175,9 @@ TEST_P(LostTerminal, EndsTheProgramAtOnceTouchingNoFile) {
   program.hang_up();
   const auto ending = program.wait(lost_deadline);
   ASSERT_TRUE(ending) << "still running a second after the terminal went";
-  if (loss.controlling) {
-    EXPECT_FALSE(ending->exited) << "status " << ending->status << ": " << program.err();
+  // The kernel wakes the read before it sends the session's SIGHUP, so on the controlling
+  // terminal either may end the program first.
+  if (loss.controlling && !ending->exited) {
     EXPECT_EQ(ending->status, SIGHUP) << program.err();
     EXPECT_EQ(program.err(), "");
   } else {

@@ -180,7 +180,8 @@ ReadResult read_input(unsigned char* buffer, int size, int timeout_ms, int& coun
   if (got < 0) {
     if (errno == EINTR) return ReadResult::interrupted;
     if (errno == EAGAIN) return ReadResult::timeout;
-    input_error = errno;
+    // A hung-up terminal answers a read with EIO or with the end of input, as the timing goes.
+    input_error = errno == EIO ? 0 : errno;
     return ReadResult::ended;
   }
   if (got == 0) {
@@ -197,6 +198,11 @@ void write_output(std::string_view bytes) {
 
 // Exit handlers and flushed buffers would only write to the dead terminal.
 void end_with_lost_terminal() {
+  // The hang-up's SIGHUP may still be on its way; the ending is this one or that, never half each.
+  sigset_t hang_up;
+  sigemptyset(&hang_up);
+  sigaddset(&hang_up, SIGHUP);
+  sigprocmask(SIG_BLOCK, &hang_up, nullptr);
   modes_saved = 0;
   char line[160];
   const int length = std::snprintf(line, sizeof line, "boardvue: the terminal has gone away (%s)\n",
