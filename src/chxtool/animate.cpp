@@ -453,7 +453,16 @@ int run_animate(const Arguments& args) {
     err_line(std::string("chxtool animate: ") + args.out + " exists (--force replaces it)");
     return exit_failed;
   }
-  if (!start_shown_replay("animate", name, args.game)) return exit_failed;
+  // A PGN game is refused as import refuses it, and shown in part as import writes it.
+  PgnGameFile pgn_game;
+  if (is_pgn(name)) {
+    pgn_game = pgn_game_file(name, args.game > 0 ? args.game : 1, args.partial);
+    if (pgn_game.text.empty()) {
+      err_line("chxtool animate: " + pgn_game.refused);
+      return exit_failed;
+    }
+  }
+  if (!start_shown_replay(name, is_pgn(name) ? &pgn_game.text : nullptr)) return exit_failed;
 
   const int w = screen_width * args.scale, h = screen_height * args.scale;
   GifWriter gif(w, h, args.delay);
@@ -485,6 +494,11 @@ int run_animate(const Arguments& args) {
   }
   (output_is_stdout(args.out) ? std::cerr : std::cout)
       << args.out << ": " << kept + 1 << " frames, " << bytes.size() << " bytes\n";
+  if (pgn_game.cut) {
+    err_line("chxtool animate: " + pgn_game.refused + "; written in part to " +
+             (output_is_stdout(args.out) ? "standard output" : args.out));
+    return exit_failed;
+  }
   return steps.stopped() ? exit_failed : exit_ok;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "chxtool/escape.h"
+#include "chxtool/import.h"
 #include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "pgn/compose.h"
@@ -119,40 +120,42 @@ bool is_pgn(const std::string& path) {
   return pgn::is_pgn_name(path);
 }
 
-std::string pgn_game_text(const std::string& path, int number, std::string& why) {
+PgnGameFile pgn_game_file(const std::string& path, int number, bool partial) {
+  PgnGameFile file;
+  std::string why;
   const auto source = pgn::open_pgn_input(path, why);
-  if (!source) return "";
+  if (!source) {
+    file.refused = path + ": " + why;
+    return file;
+  }
   pgn::PgnReader reader(*source);
   int n = 1;
   while (n < number && reader.skip()) ++n;
   pgn::PgnGame game;
   if (n < number || !reader.next(game)) {
-    why = reader.end() == pgn::PgnReader::End::unreadable
-              ? reader.error_text() + " (in game " + std::to_string(n) + ")"
-              : "it has no game " + std::to_string(number);
-    return "";
+    file.refused = path + ": " +
+                   (reader.end() == pgn::PgnReader::End::unreadable
+                        ? reader.error_text() + " (in game " + std::to_string(n) + ")"
+                        : "it has no game " + std::to_string(number));
+    return file;
   }
-  const pgn::ComposedGame composed = pgn::compose_game_file(game, true);
-  if (!composed.ok && !composed.partial) why = composed.problem;
-  return composed.text;
+  pgn::ComposedGame composed = pgn::compose_game_file(game, partial);
+  if (!composed.ok) file.refused = path + ": " + game_name(game) + ": " + composed.problem;
+  if (!composed.ok && !composed.partial) return file;
+  file.cut = composed.partial;
+  file.text = std::move(composed.text);
+  // The title line is the file's last.
+  const std::size_t last = file.text.rfind('\n', file.text.size() - 2);
+  file.title = file.text.substr(last == std::string::npos ? 1 : last + 2);
+  if (!file.title.empty()) file.title.pop_back();
+  return file;
 }
 
-bool start_shown_replay(const char* command, const std::string& name, int game,
-                        const std::string* composed) {
-  std::string text = composed != nullptr ? *composed : "";
-  const bool pgn_input = is_pgn(name);
-  if (pgn_input && text.empty()) {
-    std::string why;
-    text = pgn_game_text(name, game > 0 ? game : 1, why);
-    if (text.empty()) {
-      err_line(std::string("chxtool ") + command + ": " + name + ": " + why);
-      return false;
-    }
-  }
+bool start_shown_replay(const std::string& name, const std::string* composed) {
   ReplayOptions options;
   options.max_half_moves = 0;  // the start: the steps are the caller's
   options.boards = false;
-  if (pgn_input) options.text = &text;
+  options.text = composed;
   gfx_set_drawing(true);
   const Replay start = replay_game_file(name, options);
   return !report_load_failure(name, start);

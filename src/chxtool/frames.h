@@ -47,16 +47,24 @@ std::vector<Rect> changed_rects(const Frame& before, const Frame& after, int wid
 
 bool is_pgn(const std::string& path);
 
-// Loads `name` (a game file, or game `game` of a PGN file, the first for 0) and leaves the
-// replay screen at its start in the framebuffer, drawn; false, after saying why on standard
-// error after "chxtool COMMAND: ", when there is no game to show.
-// `composed`, when given, is that PGN game's game file, made already by pgn_game_text.
-bool start_shown_replay(const char* command, const std::string& name, int game,
-                        const std::string* composed = nullptr);
+// Loads `name` (a game file, or for a PGN file `composed`, the game file of its game that
+// pgn_game_file makes) and leaves the replay screen at its start in the framebuffer, drawn;
+// false, after saying why on standard error, when there is no game to show.
+bool start_shown_replay(const std::string& name, const std::string* composed = nullptr);
 
-// The game file of a PGN file's game `number`, as import would write it; empty, with `why`,
-// when there is none.
-std::string pgn_game_text(const std::string& path, int number, std::string& why);
+// A game of a PGN file as the game file import writes for it.
+struct PgnGameFile {
+  std::string text;   // the game file; empty where there is none to show
+  std::string title;  // its title line, without the '>'
+  // Why there is no game file, or why import refuses the game, as it says so ("GAMES.pgn: game
+  // 2 (White - Black): REASON"); "" for a game written whole.
+  std::string refused;
+  bool cut = false;  // `text` holds the game up to where the format cannot hold it
+};
+
+// Game `number` of the PGN file at `path`; with `partial`, a game that the format cannot hold
+// is written up to there, as import --partial writes it.
+PgnGameFile pgn_game_file(const std::string& path, int number, bool partial);
 
 // The forward key, pressed again and again from the start.
 class ForwardSteps {

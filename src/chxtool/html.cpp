@@ -46,22 +46,18 @@ ListRow row_of(const std::string& name) {
   return row;
 }
 
-// The game as chxtool export writes it, from the game file's text (`text`, which a game file
-// small enough to be read whole receives); empty where there is no game to export.
-std::string exported_pgn(const std::string& name, int game, std::string& text) {
+// The game as chxtool export writes it, from the game file's text: `text`, the game file of a
+// PGN game (`given`), or filled with a game file small enough to be read whole. Empty where
+// there is no game to export.
+std::string exported_pgn(const std::string& name, bool given, std::string& text) {
   ReplayOptions options;
   options.boards = false;
-  if (is_pgn(name)) {
-    std::string why;  // start_shown_replay says it
-    text = pgn_game_text(name, game > 0 ? game : 1, why);
-    if (text.empty()) return "";
-    options.text = &text;
-  }
+  if (given) options.text = &text;
   gfx_set_drawing(false);
   const Replay r = replay_game_file(name, options);
   gfx_set_drawing(true);
   if (r.status == Replay::Status::missing || r.status == Replay::Status::load_error) return "";
-  if (options.text == nullptr) text = r.text;
+  if (!given) text = r.text;
   std::string problem;  // the replay's own screen shows where it stops
   return export_pgn(r, problem, pgn::read_carried(name, text, r.lines.read));
 }
@@ -81,18 +77,19 @@ wholegame::WholeGame whole_game(const std::string& name, const std::string& text
   return game;
 }
 
-// The page of one game; empty, after saying why, when there is none. `stopped`: the game ends
-// on an error.
-std::string make_page(const std::string& name, int game, const std::string& title, int scale,
-                      bool& stopped) {
+// The page of one game: of the game file `name` or, for a PGN file, of `composed`, the game
+// file of its game `game`. Empty, after saying why, when there is none. `stopped`: the game
+// ends on an error.
+std::string make_page(const std::string& name, const std::string* composed, int game,
+                      const std::string& title, int scale, bool& stopped) {
   PagePane pane;
-  std::string text;
-  pane.pgn = exported_pgn(name, game, text);
+  std::string text = composed != nullptr ? *composed : "";
+  pane.pgn = exported_pgn(name, composed != nullptr, text);
   // One game of a PGN file, compressed or not: named for the file and the game's number.
   pane.pgn_name = is_pgn(name) ? pgn::pgn_stem(name) + (game > 0 ? "-" + std::to_string(game) : "")
                                : fs::path(name).stem().string();
   pane.pgn_name += ".pgn";
-  if (!start_shown_replay("html", name, game, is_pgn(name) ? &text : nullptr)) return "";
+  if (!start_shown_replay(name, composed != nullptr ? &text : nullptr)) return "";
   pane.pane = wholegame::game_pane(whole_game(name, text));
   PageFrames frames;
   std::string why;
@@ -104,8 +101,10 @@ std::string make_page(const std::string& name, int game, const std::string& titl
   return page_html(frames, title, scale, pane);
 }
 
-std::string page_title(const std::string& name, const std::string& game_title) {
-  const std::string file = fs::path(name).filename().string();
+// The game's title, and the file it is from (and which of a PGN file's games, when chosen).
+std::string page_title(const std::string& name, int game, const std::string& game_title) {
+  std::string file = fs::path(name).filename().string();
+  if (game > 0) file += ", game " + std::to_string(game);
   return game_title.empty() ? file : game_title + " (" + file + ")";
 }
 
@@ -115,10 +114,19 @@ int one_page(const Arguments& args) {
     err_line(std::string("chxtool html: ") + args.out + " exists (--force replaces it)");
     return exit_failed;
   }
-  // A PGN game's title is what import would write; the replay's loader reads it.
-  std::string title = is_pgn(name) ? "" : row_of(name).title;
+  // A PGN game is refused as import refuses it, and written in part as import writes it.
+  PgnGameFile pgn_game;
+  if (is_pgn(name)) {
+    pgn_game = pgn_game_file(name, args.game > 0 ? args.game : 1, args.partial);
+    if (pgn_game.text.empty()) {
+      err_line("chxtool html: " + pgn_game.refused);
+      return exit_failed;
+    }
+  }
+  const std::string title = is_pgn(name) ? pgn_game.title : row_of(name).title;
   bool stopped = false;
-  const std::string page = make_page(name, args.game, page_title(name, title), args.scale, stopped);
+  const std::string page = make_page(name, is_pgn(name) ? &pgn_game.text : nullptr, args.game,
+                                     page_title(name, args.game, title), args.scale, stopped);
   if (page.empty()) return exit_failed;
   if (const std::string why = write_output(args.out, page, args.force); !why.empty()) {
     err_line(std::string("chxtool html: ") + why);
@@ -126,6 +134,11 @@ int one_page(const Arguments& args) {
   }
   (output_is_stdout(args.out) ? std::cerr : std::cout)
       << args.out << ": " << page.size() << " bytes\n";
+  if (pgn_game.cut) {
+    err_line("chxtool html: " + pgn_game.refused + "; written in part to " +
+             (output_is_stdout(args.out) ? "standard output" : args.out));
+    return exit_failed;
+  }
   return stopped ? exit_failed : exit_ok;
 }
 
@@ -175,7 +188,8 @@ std::string site_page(const Arguments& args, OutputFolder& site, const std::stri
     return "";
   }
   bool stopped = false;
-  const std::string page = make_page(file, 0, page_title(file, row.title), args.scale, stopped);
+  const std::string page =
+      make_page(file, nullptr, 0, page_title(file, 0, row.title), args.scale, stopped);
   if (page.empty()) return "";
   bool taken = false;
   if (const std::string why = write_whole_file(path, page, args.force, &taken); !why.empty()) {

@@ -143,16 +143,6 @@ int count_games(Input& input, std::string& why) {
   return count;
 }
 
-std::string game_name(const PgnGame& g) {
-  const auto known = [&](const char* tag) {
-    const std::string value = g.tag(tag);
-    return value.empty() || value == "?" ? "?" : value;
-  };
-  const std::string white = known("White");
-  const std::string black = known("Black");
-  return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
-}
-
 // The stem of the game files' names: --as, else the PGN file's.
 std::string names_stem(const std::string& source, const Arguments& args) {
   if (args.stem.empty()) return pgn_stem(source);
@@ -228,6 +218,16 @@ Place place_game(const std::string& stem, int number, int count, const ComposedG
 }
 
 }  // namespace
+
+std::string game_name(const PgnGame& g) {
+  const auto known = [&](const char* tag) {
+    const std::string value = g.tag(tag);
+    return value.empty() || value == "?" ? "?" : value;
+  };
+  const std::string white = known("White");
+  const std::string black = known("Black");
+  return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
+}
 
 Imported import_game(const std::string& source, const PgnGame& game, int count,
                      const Arguments& args, OutputFolder& folder) {

@@ -8,6 +8,9 @@
 
 namespace boardvue::chxtool {
 
+// The game as messages name it: "game 2 (White - Black)".
+std::string game_name(const pgn::PgnGame& game);
+
 enum class Imported { written, already_there, refused };
 
 // Writes game `game.number` of the `count` that `source` holds into `folder`, once its

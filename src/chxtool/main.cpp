@@ -471,7 +471,9 @@ int run(const Command& c, const std::vector<std::string>& words) {
       args.out = words[++i];
     } else if (w == "--force" && c.takes_force) {
       args.force = true;
-    } else if (w == "--partial" && c.run == boardvue::chxtool::run_import) {
+    } else if (w == "--partial" &&
+               (c.run == boardvue::chxtool::run_import || c.run == boardvue::chxtool::run_animate ||
+                c.run == boardvue::chxtool::run_html)) {
       args.partial = true;
     } else if (w == "--as" && c.takes_as) {
       if (!has_value || words[i + 1].empty()) return usage_error(c.name, "--as needs a stem");

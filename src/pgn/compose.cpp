@@ -386,10 +386,7 @@ class Composer {
   void finish(const std::string& stop) {
     const bool black_to_move = position_.side_to_move == Colour::black;
     if (pairs_.empty() && (black_to_move || !stop.empty())) open_with_whites_null_move();
-    if (!stop.empty()) {
-      pairs_.back().notes.push_back({PgnNote::Kind::comment, stop});
-      carry(played_, " {" + stop + "}");
-    }
+    if (!stop.empty()) carry(played_, " {" + stop + "}");
     const std::string r = result();
     bool result_written = false;
     if (!pairs_.empty() && pairs_.back().black.empty()) {
@@ -405,16 +402,25 @@ class Composer {
       }
     }
     const int moves = static_cast<int>(pairs_.size());
-    std::size_t room = std::min<std::size_t>(max_comment_lines, max_stored_lines - moves);
+    // Why the game stops is said whole, after the last move, before other comments take the
+    // room.
+    std::size_t room = static_cast<std::size_t>(max_move_lines - moves);
+    std::vector<std::string> stopped;
+    if (!stop.empty()) {
+      const std::vector<PgnNote> why = {{PgnNote::Kind::comment, stop}};
+      shown_lines(why, room, room, stopped);
+    }
+    room = std::min<std::size_t>(max_comment_lines, max_stored_lines - moves - stopped.size());
     std::vector<std::string> leading;
     shown_lines(game_.leading_notes, max_comment_lines, room, leading);
     // Without a comment first, the loader stores a line of its own before the moves.
     room = static_cast<std::size_t>((leading.empty() ? max_move_lines : max_stored_lines) - moves) -
-           leading.size();
+           leading.size() - stopped.size();
     const bool result_line = !r.empty() && !result_written && room > 0 && !shown_by_board(r);
     if (result_line) --room;
     text_ += join(leading);
     write_moves(room);
+    text_ += join(stopped);
     if (result_line) text_ += "* " + r + "\n";
     if (!game_.prelude.empty()) {
       text_ += carried_lines(carried_prelude(movetext_after("", game_.prelude).substr(1)));

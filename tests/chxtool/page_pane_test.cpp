@@ -119,7 +119,7 @@ class HandMadePane : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.write("g.chx", "1. e4 e5\n2. Nf3 Nc6\n");
-    ASSERT_TRUE(start_shown_replay("html", (dir_.path() / "g.chx").string(), 0));
+    ASSERT_TRUE(start_shown_replay((dir_.path() / "g.chx").string()));
     PageFrames frames;
     std::string why;
     ASSERT_TRUE(record_page_frames(frames, why)) << why;
