@@ -58,6 +58,7 @@ constexpr char overview[] =
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
     "                    [--delay MS] [--scale 1|2|3] [--force]\n"
     "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
+    "                 [--partial]\n"
     "    chxtool html DIR -o SITE [--scale 1|2|3] [--force]\n"
     "    chxtool COMMAND --help\n"
     "\n"
@@ -265,14 +266,15 @@ constexpr char animate_help[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
-    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force] [--partial]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays the game as the replay screen does and writes one frame for its start\n"
     "    and one for each step of the forward key (a comment line is a step too), in\n"
     "    the 16 VGA colours, looping. Each frame after the first holds only the\n"
     "    rectangle that changed. A game that stops with an error ends on the frame\n"
-    "    that shows the error mark (status 1).\n"
+    "    that shows the error mark (status 1). A PGN game the format cannot hold is\n"
+    "    refused as import refuses it (status 1, nothing written).\n"
     "\n"
     "OPTIONS\n"
     "    -o OUT       the GIF file to write (- for standard output; a device, FIFO or\n"
@@ -286,10 +288,13 @@ constexpr char animate_help[] =
     "                 is held three\n"
     "    --scale K    each pixel as KxK pixels: 1 (640x480, the default), 2 or 3\n"
     "    --force      replace OUT\n"
+    "    --partial    show a PGN game the format cannot hold up to there, as import\n"
+    "                 --partial writes it (status 1 all the same)\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when the GIF was written, 1 when the game stops with an error (the GIF is\n"
-    "    written all the same) or the GIF cannot be, 2 for bad usage.\n";
+    "    written all the same), is refused or written in part, or the GIF cannot be, 2\n"
+    "    for bad usage.\n";
 
 constexpr char html_help[] =
     "NAME\n"
@@ -297,6 +302,7 @@ constexpr char html_help[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
+    "                 [--partial]\n"
     "    chxtool html DIR -o SITE [--scale 1|2|3] [--force]\n"
     "\n"
     "DESCRIPTION\n"
@@ -308,7 +314,8 @@ constexpr char html_help[] =
     "    leaves), Home to the start, End to the end; a click on a line of the move panel\n"
     "    goes to the step that played its last move. The address ends in #step=N for\n"
     "    the step shown, and a link with #step=N opens there. A game that stops with an\n"
-    "    error ends on the screen that shows the error mark (status 1).\n"
+    "    error ends on the screen that shows the error mark (status 1). A PGN game the\n"
+    "    format cannot hold is refused as import refuses it (status 1, nothing written).\n"
     "\n"
     "    With a folder, writes one page per .chx file of it into SITE (made when\n"
     "    missing), named after the game file (opera.chx: opera.html), and index.html,\n"
@@ -324,10 +331,13 @@ constexpr char html_help[] =
     "    --scale K    the screen shown with each pixel as KxK pixels: 1 (the default),\n"
     "                 2 or 3\n"
     "    --force      replace files that exist\n"
+    "    --partial    show a PGN game the format cannot hold up to there, as import\n"
+    "                 --partial writes it (status 1 all the same)\n"
     "\n"
     "EXIT STATUS\n"
     "    0 when every page was written, 1 when a game stops with an error (its page is\n"
-    "    written all the same) or a page cannot be, 2 for bad usage.\n";
+    "    written all the same), is refused or written in part, or a page cannot be, 2\n"
+    "    for bad usage.\n";
 
 struct Command {
   const char* name;

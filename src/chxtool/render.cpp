@@ -30,13 +30,14 @@ int run_render(const Arguments& args) {
   }
   const int ply = args.ply < 0 && complete ? last : args.ply;
   const Replay shown = replay_game_file(name, ply);
-  const std::string png = platform::png_bytes(platform::framebuffer());
+  std::string why;
+  const std::string png = platform::png_bytes(platform::framebuffer(), &why);
   if (png.empty()) {
-    err_line(std::string("chxtool render: cannot encode ") + args.out);
+    err_line(std::string("chxtool render: cannot encode ") + args.out + ": " + why);
     return exit_failed;
   }
-  if (const std::string why = write_output(args.out, png, args.force); !why.empty()) {
-    err_line(std::string("chxtool render: ") + why);
+  if (const std::string unwritten = write_output(args.out, png, args.force); !unwritten.empty()) {
+    err_line(std::string("chxtool render: ") + unwritten);
     return exit_failed;
   }
   if (shown.status == Replay::Status::move_error) {

@@ -1,6 +1,10 @@
 #include "chxtool/replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -161,6 +165,17 @@ void number_lines(Replay& r) {
   }
 }
 
+// Why the file cannot be read, as the system says; "" when it can.
+std::string read_problem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char byte;
+  const bool read = ::read(fd, &byte, 1) >= 0;
+  const int error = errno;
+  ::close(fd);
+  return read ? "" : std::strerror(error);
+}
+
 }  // namespace
 
 chess::Position starting_position(const Replay& r) {
@@ -178,7 +193,8 @@ std::string game_line_text(const Replay& r, std::size_t line) {
 
 bool report_load_failure(const std::string& name, const Replay& r) {
   if (r.status == Replay::Status::missing) {
-    err_line(name + ": cannot read the file");
+    const std::string why = read_problem(name);
+    err_line(name + ": cannot read the file" + (why.empty() ? "" : ": " + why));
     return true;
   }
   if (r.status == Replay::Status::load_error) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -212,11 +213,34 @@ std::size_t typed_number() {
   return n;
 }
 
+// Why game `i` cannot be replayed, whole, its words wrapped within the text screen's 80
+// columns; then the key wait.
+void say_cannot_replay(const char* name, std::size_t i, const std::string& problem) {
+  gfx_clear_screen();
+  platform::console_printf(".. Game %zu of %s cannot be replayed ..\n", i + 1, name);
+  constexpr std::size_t width = 74;  // between ".. " and " .."
+  std::string line;
+  const auto say = [&] { platform::console_printf(".. %s ..\n", line.c_str()); };
+  for (std::size_t at = problem.find_first_not_of(' '); at != std::string::npos;) {
+    const std::size_t end = std::min(problem.find(' ', at), problem.size());
+    std::string word = problem.substr(at, end - at);
+    at = problem.find_first_not_of(' ', end);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      say();
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) say();
+  platform::console_write("... Please press ENTER key to continue ...\n");
+  platform::read_key();
+}
+
 // Replays game `i` as the game file import writes for it, under the name import gives it,
 // after the reset any load has; the menu's name for the file comes back afterwards.
 void replay_game(GameIndex& index, std::size_t i, const char* name) {
   const pgn::ComposedGame composed = index.compose(i);
-  if (!composed.ok) return;
+  if (!composed.ok) return say_cannot_replay(name, i, composed.problem);
   const std::string base = pgn::numbered_file_base(pgn::pgn_stem(name), static_cast<int>(i) + 1,
                                                    static_cast<int>(index.count()));
   reset_game_state();

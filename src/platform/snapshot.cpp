@@ -24,9 +24,18 @@ bool write_whole(const std::string& path, const std::string& bytes) {
   return file.open(path) && file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
-bool encode_png(std::string& out, const Framebuffer& screen) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+// libpng's error, kept for the message, in place of its own on standard error.
+void png_failed(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+bool encode_png(std::string& out, const Framebuffer& screen, std::string& why) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, png_failed, nullptr);
+  if (!png) {
+    why = "out of memory";
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -58,9 +67,11 @@ bool encode_png(std::string& out, const Framebuffer& screen) {
 
 }  // namespace
 
-std::string png_bytes(const Framebuffer& screen) {
-  std::string bytes;
-  return encode_png(bytes, screen) ? bytes : std::string();
+std::string png_bytes(const Framebuffer& screen, std::string* why) {
+  std::string bytes, problem;
+  if (encode_png(bytes, screen, problem)) return bytes;
+  if (why != nullptr) *why = problem.empty() ? "the PNG encoder failed" : problem;
+  return "";
 }
 
 bool write_png(const Framebuffer& screen, const std::string& path) {

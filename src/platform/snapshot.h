@@ -7,8 +7,9 @@
 
 namespace boardvue::platform {
 
-// The screen as an indexed PNG; empty when it cannot be encoded.
-std::string png_bytes(const Framebuffer& screen);
+// The screen as an indexed PNG; empty when it cannot be encoded, and then `why`, if given,
+// says why.
+std::string png_bytes(const Framebuffer& screen, std::string* why = nullptr);
 bool write_png(const Framebuffer& screen, const std::string& path);
 // 30 lines of characters, an empty line, 30 lines of colour digits.
 std::string text_dump(const Framebuffer& screen);
