@@ -218,7 +218,7 @@ std::size_t typed_number() {
 void say_cannot_replay(const char* name, std::size_t i, const std::string& problem) {
   gfx_clear_screen();
   platform::console_printf(".. Game %zu of %s cannot be replayed ..\n", i + 1, name);
-  constexpr std::size_t width = 74;  // between ".. " and " .."
+  constexpr std::size_t width = 72;  // with ".. " and " ..", short of the 80th column
   std::string line;
   const auto say = [&] { platform::console_printf(".. %s ..\n", line.c_str()); };
   for (std::size_t at = problem.find_first_not_of(' '); at != std::string::npos;) {

@@ -179,7 +179,8 @@ TEST(Html, APgnGameThatIsNotTextIsRefusedWithTheReason) {
                            " *\n\n[White \"C\"]\n1. c4 *\n");
   const auto refused = chxtool({"html", "nul.pgn", "--game", "2", "-o", "b.html"}, dir.path());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "chxtool html: nul.pgn: line 5: a NUL byte: the game is not text\n");
+  EXPECT_EQ(refused.err,
+            "chxtool html: nul.pgn: game 2 (B - ?): line 5: a NUL byte: the game is not text\n");
   EXPECT_FALSE(fs::exists(dir.path() / "b.html"));
   EXPECT_EQ(chxtool({"html", "nul.pgn", "--game", "3", "-o", "c.html"}, dir.path()).status, 0);
   EXPECT_TRUE(fs::exists(dir.path() / "c.html"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "chxtool/import.h"
+#include "chxtool/replay.h"
 #include "display/gfx.h"
 #include "support/harness.h"
 
@@ -277,7 +278,10 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
   ASSERT_TRUE(g.partial);
   EXPECT_EQ(g.problem, "2. b8=Q: a game file cannot hold a second queen");
   EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. Kf2 Kf7"});
-  EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n"), std::string::npos)
+  // The reason whole, in as many panel lines as it takes.
+  EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n* cannot hold a\n"
+                        "* second queen\n>"),
+            std::string::npos)
       << g.text;
   EXPECT_NE(g.text.find(">;[Result \"*\"]\n"), std::string::npos) << "no result yet";
   EXPECT_NE(g.text.find(">;@2 {Stops before 2. b8=Q: a game file cannot hold a second queen}\n"
@@ -291,6 +295,43 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
       compose_game_file(game_of("[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q *"), true);
   ASSERT_TRUE(first.partial);
   EXPECT_EQ(first.entries, (std::vector<std::string>{" Ke1-e1  ", " Ke8-e8  "}));
+}
+
+// Where the comments of a long game fill the file's lines, why it stops is still said whole:
+// its lines are kept first, and the file still replays every line.
+TEST(Compose, APartialGameSaysWhyWholeBeforeOtherCommentsTakeTheRoom) {
+  const struct {
+    int pairs;             // knight moves out and back, each White move with a comment
+    std::size_t comments;  // the lines left to them
+  } cases[] = {{4, 4}, {140, 6}, {145, 1}, {146, 0}};
+  for (const auto& c : cases) {
+    std::string moves;
+    for (int n = 1; n <= c.pairs; ++n) {
+      moves += std::to_string(n) + ". " + (n % 2 == 1 ? "Nf3 {a note} Nf6 " : "Ng1 {a note} Ng8 ");
+    }
+    moves += std::to_string(c.pairs + 1) + ". Ke3 *";
+    const ComposedGame g = compose_game_file(game_of(moves), true);
+    ASSERT_TRUE(g.partial) << c.pairs << ": " << g.problem;
+    const std::string why = std::to_string(c.pairs + 1) + ". Ke3: illegal move";
+    const std::vector<std::string> shown = lines_with(g.text, "* ");
+    ASSERT_GE(shown.size(), 2u) << c.pairs << "\n" << g.text;
+    std::string said = shown[shown.size() - 2].substr(2) + " " + shown.back().substr(2);
+    EXPECT_EQ(said, "Stops before " + why) << c.pairs;
+    EXPECT_EQ(shown.size() - 2, c.comments) << c.pairs;
+    EXPECT_LE(move_lines(g.text).size() + shown.size(), 148u) << c.pairs;
+    // The stop follows the last move line.
+    EXPECT_NE(g.text.find("\n" + shown[shown.size() - 2] + "\n" + shown.back() + "\n>"),
+              std::string::npos)
+        << c.pairs;
+    ReplayOptions options;
+    options.boards = false;
+    options.text = &g.text;
+    gfx_set_drawing(false);
+    const Replay r = replay_game_file("long.chx", options);
+    gfx_set_drawing(true);
+    EXPECT_EQ(r.status, Replay::Status::ok) << c.pairs;
+    EXPECT_EQ(r.lines_lost, 0) << c.pairs;
+  }
 }
 
 TEST(Title, WhiteBlackAndYearInAtMost36Characters) {
