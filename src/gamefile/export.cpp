@@ -11,6 +11,7 @@
 namespace boardvue {
 
 char message_buffer[message_buffer_size];
+char export_note[export_note_size];
 
 namespace {
 
@@ -57,14 +58,44 @@ void write_entries(platform::TextWriter& file) {
   }
 }
 
+bool name_is_blank() {
+  for (const char* c = game_file_name; *c != '\0'; ++c) {
+    if (*c != ' ') return false;
+  }
+  return true;
+}
+
+// Why a name make_export_name refused gives no file: the dot is searched for in its first
+// characters only, so a dot further on also comes after eight letters or more.
+const char* refused_name_reason() {
+  if (name_is_blank()) return "a game named on the command line";
+  if (std::strchr(game_file_name, '.') == nullptr) return "the name has no dot";
+  return "a name of 8 letters or more before the dot";
+}
+
+void say_failed(const char* what, int error) {
+  std::snprintf(export_note, sizeof export_note, "nothing written: cannot %s %s (%s)", what,
+                game_file_name, std::strerror(error));
+}
+
 }  // namespace
 
 void export_game() {
-  if (!make_export_name()) return;
+  if (!make_export_name()) {
+    std::snprintf(export_note, sizeof export_note, "nothing written: %s", refused_name_reason());
+    return;
+  }
   platform::TextWriter file;
-  if (!file.create(game_file_name)) return;
+  if (!file.create(game_file_name)) {
+    say_failed("create", file.error());
+    return;
+  }
   write_entries(file);
-  file.close();
+  if (!file.close()) {
+    say_failed("write", file.error());
+    return;
+  }
+  std::snprintf(export_note, sizeof export_note, "wrote %s", game_file_name);
 }
 
 }  // namespace boardvue

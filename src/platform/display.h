@@ -34,6 +34,9 @@ class Device {
   // UTF-8 text about what is on screen (the game and its keys), for displays with room for
   // it beside the PC screen: a window title, a terminal row below it. Empty: nothing.
   virtual void set_caption(std::string_view) {}
+  // A short UTF-8 note on what a key did, for the same displays: it stands in the caption's
+  // place until the next key is read, then the caption is back. Empty: none.
+  virtual void show_note(std::string_view) {}
   // Where the board is, for displays that draw it their own way.
   virtual void set_board_layout(const BoardLayout&) {}
   // The whole game as text, for displays with room for it beside the PC screen; an empty

@@ -398,6 +398,7 @@ void TextReader::close() {
 bool TextWriter::create(const char* name) {
   close();
   failed_ = false;
+  error_ = 0;
   pending_.clear();
   std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -406,23 +407,30 @@ bool TextWriter::create(const char* name) {
   struct stat found;
   const bool present = ::lstat(path.c_str(), &found) == 0;
   const bool link = present && S_ISLNK(found.st_mode);
-  if (present && !link && (!S_ISREG(found.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
-    return false;
+  if (present && !link) {
+    // Only a regular file the user may write is replaced; anything else is in the way.
+    if (!S_ISREG(found.st_mode)) return refuse(S_ISDIR(found.st_mode) ? EISDIR : EEXIST);
+    if (::access(path.c_str(), W_OK) != 0) return refuse(errno);
   }
   if (replacing_.open(path)) {
     replacing_open_ = true;
     return true;
   }
-  if (!present || link) return false;
+  if (!present || link) return refuse(replacing_.error());
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return refuse(errno);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return false;
+    return refuse(EEXIST);
   }
   fd_ = fd;
   return true;
+}
+
+bool TextWriter::refuse(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  return false;
 }
 
 void TextWriter::write(std::string_view text) {
@@ -437,6 +445,7 @@ void TextWriter::write(std::string_view text) {
 bool TextWriter::flush() {
   const bool written = replacing_open_ ? replacing_.write(pending_.data(), pending_.size())
                                        : write_all(fd_, pending_.data(), pending_.size());
+  if (!written) refuse(replacing_open_ ? replacing_.error() : errno);
   pending_.clear();
   return written;
 }
@@ -449,12 +458,13 @@ bool TextWriter::close() {
       replacing_.discard();
     } else {
       failed_ = !replacing_.commit();
+      if (failed_) refuse(replacing_.error());
     }
     return !failed_;
   }
   if (fd_ < 0) return !failed_;
   failed_ |= !flush();
-  failed_ |= ::close(fd_) != 0;
+  if (::close(fd_) != 0) failed_ |= !refuse(errno);
   fd_ = -1;
   return !failed_;
 }

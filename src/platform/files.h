@@ -135,19 +135,23 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
   ~TextWriter() { close(); }
 
+  // False, with error() saying why, when no file can be written there.
   bool create(const char* name);
   void write(std::string_view text);
   void put(char c) { write(std::string_view(&c, 1)); }
-  // False when anything could not be written.
+  // False, with error(), when anything could not be written.
   bool close();
+  int error() const { return error_; }  // an errno value: the first failure's
 
  private:
   bool flush();
+  bool refuse(int error);  // false, the failure kept
 
   ReplacingFile replacing_;
   bool replacing_open_ = false;
   int fd_ = -1;  // the file written in place, when no temporary file could be made
   bool failed_ = false;
+  int error_ = 0;
   std::string pending_;
 };
 

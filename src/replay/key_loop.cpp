@@ -4,6 +4,7 @@
 
 #include "gamefile/export.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "position/decoder.h"
 #include "replay/diagnostics.h"
 #include "replay/stepping.h"
@@ -59,7 +60,10 @@ bool act_on_extended_key() {
     if (replay_stop == 'Y') replay_stop = 'y';
   }
   if (scan == scan_up) step_back();
-  if (scan == scan_ctrl_home) export_game();
+  if (scan == scan_ctrl_home) {
+    export_game();
+    platform::display().show_note(export_note);
+  }
   // Signed on purpose: Alt+9 arrives as a negative byte and selects no line.
   if (scan > 119 && scan < 129) show_diagnostic();
   if (scan == scan_ctrl_end) show_diagnostic();

@@ -1,9 +1,11 @@
 #include "gamefile/export.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -69,26 +71,35 @@ struct NameCase {
   const char* name;
   const char* becomes;
   const char* file;  // nullptr: nothing written
+  const char* note;  // what the export says it did
 };
 
 TEST_F(ExportTest, NameRules) {
+  const std::string blank(43, ' ');
   const NameCase cases[] = {
-      {"opera.chx", "opera.chz", "opera.chz"},
-      {"abcdefg.chx", "abcdefg.chz", "abcdefg.chz"},
-      {"abcdefgh.chx", "abcdefgh.chz", nullptr},
-      {"game.c", "game.chz", "game.chz"},
-      {"ga.me", "ga.chz", "ga.chz"},
-      {"a.chx.old", "a.chz", "a.chz"},
-      {"games\\opera.chx", "games\\opera.chz", nullptr},
-      {"                                           ", "                                           ",
-       nullptr},
-      {"noextension", "noextension", nullptr},
+      {"opera.chx", "opera.chz", "opera.chz", "wrote opera.chz"},
+      {"abcdefg.chx", "abcdefg.chz", "abcdefg.chz", "wrote abcdefg.chz"},
+      {"abcdefgh.chx", "abcdefgh.chz", nullptr,
+       "nothing written: a name of 8 letters or more before the dot"},
+      // The dot is looked for in the first twelve characters only.
+      {"abcdefghijkl.chx", "abcdefghijkl.chx", nullptr,
+       "nothing written: a name of 8 letters or more before the dot"},
+      {"game.c", "game.chz", "game.chz", "wrote game.chz"},
+      {"ga.me", "ga.chz", "ga.chz", "wrote ga.chz"},
+      {"a.chx.old", "a.chz", "a.chz", "wrote a.chz"},
+      {"OPERA.CHX", "OPERA.chz", "OPERA.chz", "wrote OPERA.chz"},
+      {"games\\opera.chx", "games\\opera.chz", nullptr,
+       "nothing written: a name of 8 letters or more before the dot"},
+      {blank.c_str(), blank.c_str(), nullptr, "nothing written: a game named on the command line"},
+      {"noextension", "noextension", nullptr, "nothing written: the name has no dot"},
   };
   start("1. e4 e5\n");
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
+    std::snprintf(export_note, sizeof export_note, "left from before");
     export_as(c.name);
     EXPECT_EQ(std::string(game_file_name), c.becomes);
+    EXPECT_EQ(std::string(export_note), c.note);
     const std::set<std::string> expected =
         c.file == nullptr ? std::set<std::string>{} : std::set<std::string>{c.file};
     EXPECT_EQ(written(), expected);
@@ -119,12 +130,55 @@ TEST_F(ExportTest, TheLastLineStaysInTheSharedMessageBuffer) {
   EXPECT_EQ(text_at(30, 10, 14), "  1W  Pe2-e4  ");
 }
 
-TEST_F(ExportTest, AnExportThatCannotBeCreatedWritesNothing) {
+// Every name in the folder, a folder's with '/' after it.
+std::set<std::string> entries(const testing::ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.insert(entry.path().lexically_relative(dir.path()).string() +
+                 (entry.is_directory() ? "/" : ""));
+  }
+  return names;
+}
+
+// What stands in the way of the export is named, and nothing is written in its place.
+TEST_F(ExportTest, AnExportThatCannotBeCreatedWritesNothingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::ScratchDir&)> make;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"game.chx",
+       [](testing::ScratchDir& dir) { std::filesystem::create_directory(dir.path() / "game.chz"); },
+       "nothing written: cannot create game.chz (Is a directory)"},
+      // Whatever case the name in the way has.
+      {"game.chx",
+       [](testing::ScratchDir& dir) { std::filesystem::create_directory(dir.path() / "GAME.CHZ"); },
+       "nothing written: cannot create game.chz (Is a directory)"},
+      {"game.chx",
+       [](testing::ScratchDir& dir) {
+         ASSERT_EQ(::mkfifo((dir.path() / "game.chz").c_str(), 0644), 0);
+       },
+       "nothing written: cannot create game.chz (File exists)"},
+      {"no/game.chx", [](testing::ScratchDir&) {},
+       "nothing written: cannot create no/game.chz (No such file or directory)"},
+      {"f/game.chx", [](testing::ScratchDir& dir) { dir.write("f", "a file"); },
+       "nothing written: cannot create f/game.chz (Not a directory)"},
+  };
   start("1. e4 e5\n");
-  std::filesystem::create_directory(dir_.path() / "game.chz");
-  export_as("game.chx");
-  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "game.chz"));
-  EXPECT_EQ(std::string(game_file_name), "game.chz");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    testing::ScratchDir dir;
+    c.make(dir);
+    const std::set<std::string> before = entries(dir);
+    std::snprintf(game_file_name, sizeof game_file_name, "%s", c.name);
+    {
+      testing::WorkingDir cwd(dir.path());
+      export_game();
+    }
+    EXPECT_EQ(std::string(export_note), c.note);
+    EXPECT_EQ(entries(dir), before);
+  }
 }
 
 }  // namespace

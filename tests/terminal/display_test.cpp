@@ -286,6 +286,41 @@ TEST_F(TerminalDisplayTest, TheCaptionShowsDimUnderTheScreenAndIsSentOnlyWhenItC
   EXPECT_EQ(resized.text(30, 0, 6), "b#[2J ");
 }
 
+TEST_F(TerminalDisplayTest, ANoteTakesTheCaptionsRowUntilTheNextKey) {
+  ASSERT_TRUE(display_->enter_graphics());
+  const std::string caption = "game.chx - d/\u2193 forward \u00b7 u/\u2191 back";
+  display_->set_caption(caption);
+  Framebuffer frame;
+  frame.put_char(2, 60, 'M', 2, 0);
+  display_->present(frame);
+  testing::TerminalModel model(100, 35);
+  model.apply(take_output());
+  ASSERT_EQ(model.text(30, 0, 13), "game.chx - d/");
+
+  // Shorter than the caption, which goes whole; not dim, unlike the caption.
+  display_->show_note("wrote game.chz");
+  display_->present(frame);
+  model.apply(take_output());
+  EXPECT_EQ(model.text(30, 0, 40), "wrote game.chz" + std::string(26, ' '));
+  EXPECT_FALSE(model.at(30, 0).dim);
+  EXPECT_EQ(model.at(1, 59), (testing::ModelCell{U'M', 2, 0}));
+  // Frames before the next key keep it.
+  frame.put_char(2, 61, 'N', 2, 0);
+  display_->present(frame);
+  model.apply(take_output());
+  EXPECT_EQ(model.text(30, 0, 15), "wrote game.chz ");
+
+  // A key the replay does nothing with clears it all the same.
+  type("x");
+  EXPECT_EQ(display_->read_key(KeyRead::first), 'x');
+  display_->present(frame);
+  model.apply(take_output());
+  EXPECT_EQ(model.text(30, 0, 13), "game.chx - d/");
+  EXPECT_TRUE(model.at(30, 0).dim);
+  EXPECT_EQ(model.text(30, 29, 10), "back      ");
+  EXPECT_EQ(model.unknown_sequences(), 0);
+}
+
 TEST_F(TerminalDisplayTest, TheCaptionTakesARowToSpareUnderTheScreenAtItsSizeOnly) {
   struct Case {
     int columns, rows;

@@ -406,6 +406,41 @@ TEST_F(TerminalInTmux, AKeysLineWiderThanTheTerminalLeavesTheScreenInPlace) {
   expect_terminal_restored(pane, "0");
 }
 
+TEST_F(TerminalInTmux, CtrlHomeSaysInTheKeysRowWhatItWroteUntilTheNextKey) {
+  Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"));
+  ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
+  pane.keys("C-Home");
+  ASSERT_TRUE(pane.line_begins(30, "nothing written: a game named on the command line"))
+      << pane.screen();
+  EXPECT_EQ(line_of(pane.screen(), 30), "nothing written: a game named on the command line");
+  EXPECT_FALSE(fs::exists(dir_.path() / "opera.chz"));
+  // A key that changes nothing at the start of a game.
+  pane.keys("u");
+  ASSERT_TRUE(pane.line_begins(30, opera_keys)) << pane.screen();
+
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  pane.keys("o p e r a Enter");
+  ASSERT_TRUE(pane.shows(opera_keys)) << pane.screen();
+  pane.keys("Down Down C-Home");
+  ASSERT_TRUE(pane.line_begins(30, "wrote opera.chz")) << pane.screen();
+  EXPECT_EQ(line_of(pane.screen(), 30), "wrote opera.chz");
+  EXPECT_NE(line_of(pane.screen(), 1).find("M O V E S"), std::string::npos) << pane.screen();
+  const std::string exported = read_file(dir_.path() / "opera.chz");
+  EXPECT_EQ(exported.substr(exported.size() - 16), "  1W  Pe2-e4  \r\n");
+
+  // A new size is no key: the note is drawn again, in the compact layout's keys row.
+  pane.resize(70, 24);
+  ASSERT_TRUE(pane.line_begins(20, "wrote opera.chz")) << pane.screen();
+  pane.keys("Down");
+  ASSERT_TRUE(pane.line_begins(20, opera_keys)) << pane.screen();
+  EXPECT_TRUE(pane.shows(" Pe7-e5 ")) << pane.screen();
+  pane.keys("Escape");
+  ASSERT_TRUE(pane.shows(menu_prompt)) << pane.screen();
+  pane.keys("q Enter");
+  expect_terminal_restored(pane, "0");
+}
+
 // An annotated study imported from PGN, its game pane beside the screen from 120 columns on.
 class GamePaneInTmux : public TerminalInTmux {
  protected:

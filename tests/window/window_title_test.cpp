@@ -62,5 +62,49 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   EXPECT_EQ(program.wait(patience), 0) << program.err();
 }
 
+TEST(WindowTitle, SaysWhatCtrlHomeWroteUntilTheNextKey) {
+  XServer x("800x600x24");
+  if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
+  ScratchDir dir;
+  dir.write("boardvue.ini", "Command or game file: ");
+  dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
+  auto env = window_program_env(x);
+  // Named on the command line, the game has no name for its export.
+  Process program({BOARDVUE_EXE, "fool.chx"}, env, dir.path(), dir.path());
+  ASSERT_TRUE(program.started());
+  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                             std::to_string(program.pid()), "--name", "^BoardVue"});
+  ASSERT_EQ(search.status, 0) << program.err();
+  const std::string window = search.out.substr(0, search.out.find('\n'));
+  x.run({"xdotool", "windowfocus", "--sync", window});
+  const std::string keys = " \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu";
+  const std::string replaying = "BoardVue \u2014 fool.chx" + keys;
+  ASSERT_EQ(wait_for_title(x, window, replaying), replaying);
+
+  const std::string refused = "BoardVue \u2014 nothing written: a game named on the command line";
+  x.run({"xdotool", "key", "ctrl+Home"});
+  EXPECT_EQ(wait_for_title(x, window, refused), refused);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "fool.chz"));
+  // A key the replay does nothing with.
+  x.run({"xdotool", "type", "x"});
+  EXPECT_EQ(wait_for_title(x, window, replaying), replaying);
+
+  x.run({"xdotool", "key", "Escape"});
+  ASSERT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
+  x.run({"xdotool", "type", "fool"});
+  x.run({"xdotool", "key", "Return"});
+  ASSERT_EQ(wait_for_title(x, window, replaying), replaying);
+  x.run({"xdotool", "key", "Down", "ctrl+Home"});
+  const std::string wrote = "BoardVue \u2014 wrote fool.chz";
+  EXPECT_EQ(wait_for_title(x, window, wrote), wrote);
+  EXPECT_EQ(read_file(dir.path() / "fool.chz"), "* dummy  \r\n* Begin t\r\n");
+  x.run({"xdotool", "key", "Escape"});
+  EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
+
+  x.run({"xdotool", "type", "q"});
+  x.run({"xdotool", "key", "Return"});
+  EXPECT_EQ(program.wait(patience), 0) << program.err();
+}
+
 }  // namespace
 }  // namespace boardvue::testing

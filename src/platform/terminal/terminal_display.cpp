@@ -115,6 +115,11 @@ void TerminalDisplay::set_caption(std::string_view caption) {
   caption_due_ = true;
 }
 
+void TerminalDisplay::show_note(std::string_view note) {
+  note_ = printable_utf8(note);
+  caption_due_ = true;
+}
+
 void TerminalDisplay::set_board_layout(const BoardLayout& layout) {
   renderer_->set_board_layout(layout);
   caption_due_ = true;  // the next frame clears the terminal
@@ -169,7 +174,9 @@ void TerminalDisplay::append_caption(int screen_columns, int columns, int rows, 
   if (!caption_due_) return;
   caption_due_ = false;
   const int row = renderer_->rows_drawn();
-  if (row >= rows || (caption_.empty() && !caption_shown_)) return;
+  const bool note = !note_.empty();
+  const std::string& text = note ? note_ : caption_;
+  if (row >= rows || (text.empty() && !caption_shown_)) return;
   // The cursor and its colours are saved (ESC 7) and given back (ESC 8) around it, so that the
   // renderer's idea of them holds; without line wrap, wide characters cannot scroll the screen
   // from the last row.
@@ -177,18 +184,18 @@ void TerminalDisplay::append_caption(int screen_columns, int columns, int rows, 
   std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
   out += "\0337\x1b[?7l";
   out += move;
-  out += "\x1b[0;2m";
+  out += note ? "\x1b[0m" : "\x1b[0;2m";
   if (screen_columns < columns) {
     // Beside the pane, cut and blanked to the screen's own columns.
-    const std::string_view shown(caption_.data(), bytes_within_columns(caption_, screen_columns));
+    const std::string_view shown(text.data(), bytes_within_columns(text, screen_columns));
     out += shown;
     out.append(std::size_t(screen_columns - text_columns(shown)), ' ');
     out += "\x1b[0m\x1b[?7h\0338";
   } else {
-    out += first_characters(caption_, columns);
+    out += first_characters(text, columns);
     out += "\x1b[K\x1b[?7h\0338";
   }
-  caption_shown_ = !caption_.empty();
+  caption_shown_ = !text.empty();
 }
 
 void TerminalDisplay::append_pane(int screen_columns, int columns, int rows, std::string& out) {
@@ -207,7 +214,13 @@ std::optional<unsigned char> TerminalDisplay::next_key(bool meta_digits) {
   unsigned char bytes[256];
   for (;;) {
     if (decoder_.interrupted()) return std::nullopt;
-    if (!decoder_.empty()) return decoder_.take();
+    if (!decoder_.empty()) {
+      if (!note_.empty()) {
+        note_.clear();
+        caption_due_ = true;
+      }
+      return decoder_.take();
+    }
     if (take_resize() && graphics_ && last_frame_) {
       forget_screen();
       draw(*last_frame_);

@@ -31,6 +31,8 @@ class TerminalDisplay : public Device {
   void present(const Framebuffer& frame) override;
   // Shown dim on the row under the graphics screen, where the terminal has one to spare.
   void set_caption(std::string_view caption) override;
+  // On the caption's row, in the caption's place, not dimmed.
+  void show_note(std::string_view note) override;
   void set_board_layout(const BoardLayout& layout) override;
   // From 120 columns on, in graphics mode: the pane at the right, the screen in the columns
   // left, laid out as it would be in a terminal that wide.
@@ -51,6 +53,7 @@ class TerminalDisplay : public Device {
   const Framebuffer* last_frame_ = nullptr;
   std::string frame_bytes_;
   std::string caption_;  // printable
+  std::string note_;     // printable; shown instead of the caption while there is one
   bool caption_due_ = false;
   bool caption_shown_ = false;  // the caption row may hold text
   PaneView pane_;

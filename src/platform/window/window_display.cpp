@@ -319,10 +319,21 @@ void WindowDisplay::present(const Framebuffer& screen) {
 }
 
 void WindowDisplay::set_caption(std::string_view caption) {
+  caption_ = printable_utf8(caption);
+  show_title();
+}
+
+void WindowDisplay::show_note(std::string_view note) {
+  note_ = printable_utf8(note);
+  show_title();
+}
+
+void WindowDisplay::show_title() {
+  const std::string& shown = note_.empty() ? caption_ : note_;
   std::string title = program_name;
-  if (!caption.empty()) {
+  if (!shown.empty()) {
     title += " \u2014 ";
-    title += printable_utf8(caption);
+    title += shown;
   }
   if (!set_x11_title(window_, title)) SDL_SetWindowTitle(window_, title.c_str());
 }
@@ -358,6 +369,10 @@ bool WindowDisplay::wait_for_key() {
 unsigned char WindowDisplay::take_byte() {
   const unsigned char byte = pending_.front();
   pending_.pop_front();
+  if (!note_.empty()) {
+    note_.clear();
+    show_title();
+  }
   return byte;
 }
 

@@ -35,6 +35,8 @@ class WindowDisplay : public Device {
   void leave_graphics() override;
   void present(const Framebuffer& screen) override;
   void set_caption(std::string_view caption) override;
+  // In the title, in the caption's place.
+  void show_note(std::string_view note) override;
   void set_game_pane(std::shared_ptr<const GamePane> pane) override;
   void show_pane_step(int step) override;
   // The window leaves the screen; SDL stays up.
@@ -64,6 +66,7 @@ class WindowDisplay : public Device {
   void draw_cursor();
   void toggle_full_screen();
   void click(const SDL_MouseButtonEvent& button);
+  void show_title();
   // Output pixels to the window's unit.
   double density() const;
 
@@ -84,6 +87,8 @@ class WindowDisplay : public Device {
   bool pane_shown_ = false;  // the last frame drew it
   // The step the keys a click queued lead to, while they wait to be taken.
   std::optional<int> clicked_step_;
+
+  std::string caption_, note_;  // printable
 
   KeyMapper keys_;
   std::deque<unsigned char> pending_;
