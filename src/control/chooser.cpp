@@ -510,20 +510,19 @@ void page_through(std::unique_ptr<OpenPgn> file, const std::string& path) {
       first = 0;
       continue;
     }
-    GameIndex& index = file->index();
     const std::size_t n = number_in(input_line);
-    if (n > 0 && index.reach(n)) {
+    if (n > 0 && file->index().reach(n)) {
       pgn::PgnGame game;
       if (!still_as_shown(*file, n - 1, path, game)) {
         // Read again: the number is the same game's only if its row has not changed.
-        const std::string was = index.rows().shown(n - 1);
+        const std::string was = file->index().rows().shown(n - 1);
         const std::string text = shown->text();
         file = open_page(path);
         if (!file) return;
         shown = std::make_unique<Shown>(file->index());
         shown->find(text);
         first = 0;
-        note = path + " was changed: read again";
+        note = "The file was changed since its page was read: read again";
         if (!file->index().reach(n) || file->index().rows().shown(n - 1) != was ||
             !file->index().read_again(n - 1, game)) {
           continue;

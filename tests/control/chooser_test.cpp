@@ -123,7 +123,7 @@ TEST(Chooser, APgnSavedWhileItsPageIsOpenIsReadAgainBeforeAGameIsReplayed) {
       choose_pgn_game("games.pgn");
       out = session.output();
     }
-    const std::size_t said = out.find("games.pgn was changed: read again");
+    const std::size_t said = out.find("The file was changed since its page was read: read again");
     EXPECT_EQ(said != std::string::npos, *c.relisted != '\0') << c.what << "\n" << out;
     if (said != std::string::npos) {
       // Shown before any replay: the page as the file is now.
