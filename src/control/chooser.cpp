@@ -1,14 +1,18 @@
 #include "control/chooser.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "control/game_state.h"
@@ -29,6 +33,12 @@ namespace {
 
 constexpr int games_per_page = 20;
 constexpr std::size_t players_width = 30, event_width = 18, reason_width = 40;
+// A game without players says what it is across the players' and the event's columns.
+constexpr std::size_t subject_width = players_width + 1 + event_width;
+constexpr std::size_t rule_width = 71;
+
+// The whole path of the file whose page was shown last, and what game_file_name holds of it.
+std::string page_path, page_cut;
 
 // The file's bytes from some place on, read without moving the file's own position, so that
 // a game can be read again while the listing reads on.
@@ -44,17 +54,6 @@ class PlaceSource : public pgn::ByteSource {
  private:
   int fd_;
   std::int64_t at_;
-};
-
-// What the page shows of a game: the part its tags give, kept for every game read so far;
-// the half-moves or the reason it cannot be replayed, worked out when its page is shown.
-struct Listed {
-  std::int64_t offset = 0;
-  int line = 1;
-  std::string tags;
-  bool composed = false;
-  int half_moves = 0;
-  std::string reason;
 };
 
 std::string cut(std::string text, std::size_t width) {
@@ -88,15 +87,104 @@ std::string players_of(const pgn::PgnGame& g) {
   return cut(surname(w) + " - " + surname(b), players_width);
 }
 
-std::string tags_part(const pgn::PgnGame& g) {
-  const std::string players = players_of(g);
+// What a row shows of a game's tags: its players and event, or what a game without players
+// is; then year and result.
+struct RowTags {
+  std::string left, event, year, result;
+};
+
+RowTags row_tags(const pgn::PgnGame& g) {
+  RowTags t;
+  t.left = players_of(g);
   const std::string event = known(g, "Event").empty() ? known(g, "Site") : known(g, "Event");
-  char row[128];
-  std::snprintf(row, sizeof row, "%-30s %-18s %-4s %-7s", cut(players, players_width).c_str(),
-                cut(event, event_width).c_str(), year_of(g.tag("Date")).c_str(),
-                cut(g.tag("Result"), 7).c_str());
-  return row;
+  if (!t.left.empty()) {
+    t.event = cut(event, event_width);
+  } else {
+    t.left = pgn::game_subject(g, true);
+    t.left = cut(t.left.empty() ? event : t.left, subject_width);
+  }
+  t.year = year_of(g.tag("Date"));
+  t.result = cut(g.tag("Result"), 7);
+  return t;
 }
+
+// The row's text from its tags, as the page shows it: the columns padded, 62 characters.
+void shown_tags(std::string_view left, std::string_view event, std::string_view year,
+                std::string_view result, std::string& out) {
+  out.assign(left);
+  if (!event.empty()) {
+    out.resize(players_width, ' ');
+    out += ' ';
+    out += event;
+  }
+  out.resize(subject_width, ' ');
+  (out += ' ') += year;
+  out.resize(subject_width + 5, ' ');
+  (out += ' ') += result;
+  out.resize(subject_width + 13, ' ');
+}
+
+std::string shown_tags(const RowTags& t) {
+  std::string out;
+  shown_tags(t.left, t.event, t.year, t.result, out);
+  return out;
+}
+
+void fold_case(std::string& text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Every game read so far in a few bytes: where it begins and its row's texts, unpadded, in
+// blocks of text that never move, so that a file of millions of games is held in tens of
+// megabytes and never copied whole as it grows.
+class Rows {
+ public:
+  void add(std::int64_t offset, int line, const RowTags& t) {
+    const std::size_t size = t.left.size() + t.event.size() + t.year.size() + t.result.size();
+    if (blocks_.empty() || blocks_.back().size() + size > block_size) {
+      blocks_.emplace_back().reserve(block_size);
+    }
+    std::string& block = blocks_.back();
+    Row row{offset, (blocks_.size() - 1) * block_size + block.size(), line, {}};
+    int k = 0;
+    for (const std::string* text : {&t.left, &t.event, &t.year, &t.result}) {
+      row.length[k++] = static_cast<std::uint8_t>(text->size());
+      block += *text;
+    }
+    rows_.push_back(row);
+  }
+  std::size_t size() const { return rows_.size(); }
+  std::int64_t offset(std::size_t i) const { return rows_[i].offset; }
+  int line(std::size_t i) const { return rows_[i].line; }
+  // Row i's text as shown, into `out`.
+  void shown(std::size_t i, std::string& out) const {
+    const Row& row = rows_[i];
+    const std::string_view block = blocks_[row.text / block_size];
+    std::size_t at = row.text % block_size;
+    std::string_view texts[4];
+    for (int k = 0; k < 4; ++k) {
+      texts[k] = block.substr(at, row.length[k]);
+      at += row.length[k];
+    }
+    shown_tags(texts[0], texts[1], texts[2], texts[3], out);
+  }
+  std::string shown(std::size_t i) const {
+    std::string out;
+    shown(i, out);
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t block_size = std::size_t{1} << 20;
+  struct Row {
+    std::int64_t offset;
+    std::uint64_t text;  // block * block_size + place in it
+    std::int32_t line;
+    std::uint8_t length[4];
+  };
+  std::deque<Row> rows_;
+  std::vector<std::string> blocks_;
+};
 
 // "34... d1=Q: a game file cannot hold a second queen" as "second queen at 34...d1=Q".
 std::string short_reason(const std::string& problem) {
@@ -112,6 +200,12 @@ std::string short_reason(const std::string& problem) {
   return what + " at " + where;
 }
 
+// What a row says once its game is read whole: the half-moves, or why it cannot be replayed.
+struct Composed {
+  int half_moves = 0;
+  std::string reason;
+};
+
 // The games of the file, read as far as the pages shown need them from `listing`; `reread`
 // holds what was read of it at its offsets: the PGN file itself, or the decompressed copy of
 // a compressed one.
@@ -122,91 +216,211 @@ class GameIndex {
   // Reads on until `count` games are known or the file ends; false when it ends first.
   bool reach(std::size_t count) {
     pgn::PgnGame game;
-    while (games_.size() < count && !complete_) {
+    while (rows_.size() < count && !complete_) {
       if (!reader_.next(game)) {
         complete_ = true;
         break;
       }
-      games_.push_back({game.offset, game.first_line, tags_part(game), false, 0, ""});
+      rows_.add(game.offset, game.first_line, row_tags(game));
     }
-    return games_.size() >= count;
+    return rows_.size() >= count;
   }
   std::size_t count() {
     reach(static_cast<std::size_t>(-1));
-    return games_.size();
+    return rows_.size();
   }
   bool complete() const { return complete_; }
   bool unreadable() const { return reader_.end() != pgn::PgnReader::End::input; }
   // Why the file could not be read on, naming the game it stopped in; "" for a NUL byte.
   std::string failure() const {
     if (reader_.end() != pgn::PgnReader::End::unreadable) return "";
-    return reader_.error_text() + " (in game " + std::to_string(games_.size() + 1) + ")";
+    return reader_.error_text() + " (in game " + std::to_string(rows_.size() + 1) + ")";
   }
-  Listed& at(std::size_t i) { return games_[i]; }
+  const Rows& rows() const { return rows_; }
 
-  // The game as the file gives it, and the game file import writes for it.
-  pgn::ComposedGame compose(std::size_t i) {
-    Listed& listed = games_[i];
-    PlaceSource from(fd_, listed.offset);
-    pgn::PgnReader reader(from, {listed.offset, static_cast<int>(i) + 1, listed.line});
-    pgn::PgnGame game;
+  // Game i read again at its offset; false when it cannot be.
+  bool read_again(std::size_t i, pgn::PgnGame& game) const {
+    PlaceSource from(fd_, rows_.offset(i));
+    pgn::PgnReader reader(from, {rows_.offset(i), static_cast<int>(i) + 1, rows_.line(i)});
+    return reader.next(game);
+  }
+
+  // The game file import writes for game i, as `game` (read again) gives it.
+  pgn::ComposedGame compose(std::size_t i, const pgn::PgnGame* game) {
     pgn::ComposedGame composed;
-    if (reader.next(game)) {
-      composed = pgn::compose_game_file(game);
+    if (game != nullptr) {
+      composed = pgn::compose_game_file(*game);
     } else {
       composed.problem = "it cannot be read again";
     }
-    listed.composed = true;
-    listed.half_moves = composed.half_moves;
-    listed.reason = composed.ok ? "" : short_reason(composed.problem);
+    composed_[i] = {composed.half_moves, composed.ok ? "" : short_reason(composed.problem)};
     return composed;
+  }
+  pgn::ComposedGame compose(std::size_t i) {
+    pgn::PgnGame game;
+    return compose(i, read_again(i, game) ? &game : nullptr);
+  }
+  // What row i says past its tags, its game read whole when no page has shown it yet.
+  const Composed& composed(std::size_t i) {
+    if (composed_.count(i) == 0) compose(i);
+    return composed_[i];
   }
 
  private:
   int fd_;
   pgn::PgnReader reader_;
-  std::vector<Listed> games_;
+  Rows rows_;
+  // Only the games of the pages shown.
+  std::unordered_map<std::size_t, Composed> composed_;
   bool complete_ = false;
 };
 
+// How a file stood when its page was read.
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+
+Stamp stamp_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool operator==(const Stamp& a, const Stamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// A PGN file open for its page, its games indexed as the pages need them.
+class OpenPgn {
+ public:
+  explicit OpenPgn(int fd) : fd_{fd}, stamp_(stamp_of(fd)), file_(fd), bytes_(file_) {}
+
+  // "" when its games can be read, else why not.
+  std::string start() {
+    // A compressed file is read again from its decompressed copy.
+    if (bytes_.format() != pgn::Compression::none) {
+      spool_.emplace(bytes_);
+      if (std::string why = spool_->open(); !why.empty()) return why;
+    }
+    index_.emplace(spool_ ? static_cast<pgn::ByteSource&>(*spool_) : bytes_,
+                   spool_ ? spool_->fd() : fd_.fd);
+    return "";
+  }
+  GameIndex& index() { return *index_; }
+  // Whether the file at `path` is still the one read, as it was; a file that can no longer
+  // be opened leaves the page as read.
+  bool unchanged(const std::string& path) const {
+    const int fd = platform::open_dos_file(path.c_str());
+    if (fd < 0) return true;
+    const Stamp now = stamp_of(fd);
+    ::close(fd);
+    return now == stamp_;
+  }
+
+ private:
+  struct Fd {
+    int fd;
+    ~Fd() { ::close(fd); }
+  } fd_;
+  Stamp stamp_;
+  pgn::FdSource file_;
+  pgn::DecompressingSource bytes_;
+  std::optional<pgn::SpooledSource> spool_;
+  std::optional<GameIndex> index_;
+};
+
 void write_row(GameIndex& index, std::size_t i) {
-  Listed& g = index.at(i);
-  if (!g.composed) index.compose(i);
+  const Composed& g = index.composed(i);
+  const std::string tags = index.rows().shown(i);
   if (g.reason.empty()) {
-    platform::console_printf("%5zu  %s %4d\n", i + 1, g.tags.c_str(), g.half_moves);
+    platform::console_printf("%5zu  %s %4d\n", i + 1, tags.c_str(), g.half_moves);
   } else {
     platform::console_printf("%5zu  %-30s cannot be replayed: %s\n", i + 1,
-                             g.tags.substr(0, players_width).c_str(),
+                             tags.substr(0, players_width).c_str(),
                              cut(g.reason, reason_width).c_str());
   }
 }
 
-// Shows the page that begins with game `first`; false when there is no game there.
-bool show_page(GameIndex& index, std::size_t first, const char* name) {
-  if (!index.reach(first + 1)) return false;
+// The games a page lists: every game of the file, or only those whose row holds a text.
+class Shown {
+ public:
+  explicit Shown(GameIndex& index) : index_(&index) {}
+
+  // Keeps the games whose row holds `text`, whatever its case; "" keeps every game.
+  void find(const std::string& text) {
+    text_ = text;
+    games_.clear();
+    if (text.empty()) return;
+    std::string needle = text, row;
+    fold_case(needle);
+    const Rows& rows = index_->rows();
+    for (std::size_t i = 0, n = index_->count(); i < n; ++i) {
+      rows.shown(i, row);
+      fold_case(row);
+      if (row.find(needle) != std::string::npos) games_.push_back(i);
+    }
+  }
+  bool filtered() const { return !text_.empty(); }
+  const std::string& text() const { return text_; }
+  std::size_t found() const { return games_.size(); }
+  // Whether the list holds an entry `k`, reading on as far as that takes.
+  bool has(std::size_t k) { return filtered() ? k < games_.size() : index_->reach(k + 1); }
+  // The game of entry `k`.
+  std::size_t game(std::size_t k) const { return filtered() ? games_[k] : k; }
+
+ private:
+  GameIndex* index_;
+  std::string text_;
+  std::vector<std::size_t> games_;
+};
+
+// "-- 12 of 2014 games hold 'sicilian'; / alone lists them all ----"
+std::string count_rule(const Shown& shown, std::size_t total) {
+  const std::size_t found = shown.found();
+  std::string line = "-- " + std::to_string(found) + " of " + std::to_string(total) +
+                     (found == 1 ? " games holds '" : " games hold '") + cut(shown.text(), 30) +
+                     "'; / alone lists them all ";
+  if (line.size() < rule_width) line.resize(rule_width, '-');
+  return line;
+}
+
+// Shows the page that begins with entry `first` of the list; false when the file holds no
+// game there. `note`, if any, stands above the prompt.
+bool show_page(GameIndex& index, Shown& shown, std::size_t first, const char* name,
+               const std::string& note) {
+  if (!shown.filtered() && !shown.has(first)) return false;
   gfx_clear_screen();
   platform::console_printf("--> GAMES IN %s <--\n", name);
-  platform::console_printf("%s\n", std::string(71, '-').c_str());
-  for (std::size_t i = first; i < first + games_per_page && index.reach(i + 1); ++i) {
-    write_row(index, i);
+  platform::console_printf(
+      "%s\n",
+      (shown.filtered() ? count_rule(shown, index.count()) : std::string(rule_width, '-')).c_str());
+  for (std::size_t k = first; k < first + games_per_page && shown.has(k); ++k) {
+    write_row(index, shown.game(k));
   }
-  const bool more = index.reach(first + games_per_page + 1);
+  const bool more = shown.has(first + games_per_page);
   // In the blank line above the prompt: the page keeps its height.
   const std::string failure = more ? "" : index.failure();
-  if (failure.empty()) platform::console_write("\n");
   if (!failure.empty()) {
     platform::console_printf(" The rest cannot be read: %s\n", cut(failure, 52).c_str());
+  } else if (!note.empty()) {
+    platform::console_printf(" %s\n", note.c_str());
+  } else {
+    platform::console_write("\n");
   }
-  platform::console_write(more ? " Type a game's number, or press ENTER for more games: "
-                               : " Type a game's number, or press ENTER for the main menu: ");
+  platform::console_write(
+      more ? " Type a game's number, /TEXT to find games, or ENTER for more games: "
+           : " Type a game's number, /TEXT to find games, or ENTER for the main menu: ");
   return true;
 }
 
-// The number typed, 0 for none or anything else.
-std::size_t typed_number() {
-  platform::read_line(input_line, sizeof input_line);
+// The number in `typed`, 0 for none or anything else.
+std::size_t number_in(const char* typed) {
   std::size_t n = 0;
-  for (const char* p = input_line; *p != '\0'; ++p) {
+  for (const char* p = typed; *p != '\0'; ++p) {
     if (!std::isdigit(static_cast<unsigned char>(*p)) || n > 100'000'000) return 0;
     n = n * 10 + static_cast<std::size_t>(*p - '0');
   }
@@ -236,12 +450,26 @@ void say_cannot_replay(const char* name, std::size_t i, const std::string& probl
   platform::read_key();
 }
 
+// The text after '/', without the blanks around it.
+std::string wanted_text(const char* typed) {
+  std::string text = typed + 1;
+  const std::size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+}
+
+void remember_page(const std::string& path) {
+  std::snprintf(game_file_name, sizeof game_file_name, "%s", path.c_str());
+  page_path = path;
+  page_cut = game_file_name;
+}
+
 // Replays game `i` as the game file import writes for it, under the name import gives it,
 // after the reset any load has; the menu's name for the file comes back afterwards.
-void replay_game(GameIndex& index, std::size_t i, const char* name) {
-  const pgn::ComposedGame composed = index.compose(i);
-  if (!composed.ok) return say_cannot_replay(name, i, composed.problem);
-  const std::string base = pgn::numbered_file_base(pgn::pgn_stem(name), static_cast<int>(i) + 1,
+void replay_game(GameIndex& index, std::size_t i, const std::string& path,
+                 const pgn::PgnGame* game) {
+  const pgn::ComposedGame composed = index.compose(i, game);
+  if (!composed.ok) return say_cannot_replay(path.c_str(), i, composed.problem);
+  const std::string base = pgn::numbered_file_base(pgn::pgn_stem(path), static_cast<int>(i) + 1,
                                                    static_cast<int>(index.count()));
   reset_game_state();
   std::snprintf(game_file_name, sizeof game_file_name, "%s.chx", base.c_str());
@@ -251,7 +479,12 @@ void replay_game(GameIndex& index, std::size_t i, const char* name) {
   load_game_file();
   load_text = nullptr;
   if (game_loaded == 'y') replay_loaded_game(&text);
-  std::snprintf(game_file_name, sizeof game_file_name, "%s", name);
+  remember_page(path);
+}
+
+void replay_game(GameIndex& index, std::size_t i, const std::string& path) {
+  pgn::PgnGame game;
+  replay_game(index, i, path, index.read_again(i, game) ? &game : nullptr);
 }
 
 void say_no_games(const char* name, bool unreadable, const std::string& failure) {
@@ -264,17 +497,69 @@ void say_no_games(const char* name, bool unreadable, const std::string& failure)
   platform::read_key();
 }
 
-void page_through(GameIndex& index, const char* name) {
+// The file at `path` opened for its page and its first games read; null, after saying why,
+// when it cannot be or holds no game.
+std::unique_ptr<OpenPgn> open_page(const std::string& path) {
+  const int fd = platform::open_dos_file(path.c_str());
+  if (fd < 0) return nullptr;
+  auto file = std::make_unique<OpenPgn>(fd);
+  if (const std::string why = file->start(); !why.empty()) {
+    say_no_games(path.c_str(), true, why);
+    return nullptr;
+  }
+  if (!file->index().reach(1)) {
+    say_no_games(path.c_str(), file->index().unreadable(), file->index().failure());
+    return nullptr;
+  }
+  return file;
+}
+
+// Whether game i is still what its row showed: the file is as it was read, and the game at
+// the row's offset gives the same row (a file rewritten within the same size and time).
+bool still_as_shown(OpenPgn& file, std::size_t i, const std::string& path, pgn::PgnGame& game) {
+  GameIndex& index = file.index();
+  return file.unchanged(path) && index.read_again(i, game) &&
+         shown_tags(row_tags(game)) == index.rows().shown(i);
+}
+
+void page_through(std::unique_ptr<OpenPgn> file, const std::string& path) {
+  auto shown = std::make_unique<Shown>(file->index());
   std::size_t first = 0;
-  while (show_page(index, first, name)) {
-    const std::size_t n = typed_number();
-    if (n > 0 && index.reach(n) &&
-        (index.at(n - 1).composed ? index.at(n - 1).reason.empty() : index.compose(n - 1).ok)) {
-      replay_game(index, n - 1, name);
+  std::string note;
+  while (show_page(file->index(), *shown, first, path.c_str(), note)) {
+    note.clear();
+    platform::read_line(input_line, sizeof input_line);
+    if (input_line[0] == '/') {
+      shown->find(wanted_text(input_line));
+      first = 0;
+      continue;
+    }
+    const std::size_t n = number_in(input_line);
+    if (n > 0 && file->index().reach(n)) {
+      pgn::PgnGame game;
+      if (!still_as_shown(*file, n - 1, path, game)) {
+        // Read again: the number is the same game's only if its row has not changed.
+        const std::string was = file->index().rows().shown(n - 1);
+        const std::string text = shown->text();
+        file = open_page(path);
+        if (!file) return;
+        shown = std::make_unique<Shown>(file->index());
+        shown->find(text);
+        first = 0;
+        note = "The file was changed since its page was read: read again";
+        if (!file->index().reach(n) || file->index().rows().shown(n - 1) != was ||
+            !file->index().read_again(n - 1, game)) {
+          continue;
+        }
+        note.clear();
+      }
+      if (file->index().composed(n - 1).reason.empty()) {
+        replay_game(file->index(), n - 1, path, &game);
+      }
       continue;
     }
     if (input_line[0] != '\0') continue;  // neither a game nor ENTER: the page again
-    if (!index.reach(first + games_per_page + 1)) return;
+    if (!shown->has(first + games_per_page)) return;
     first += games_per_page;
   }
 }
@@ -334,37 +619,23 @@ bool names_pgn_games(const char* name) {
   return first == '[' || (compressed && got < 0);
 }
 
+const char* name_to_load_again() {
+  return !page_path.empty() && page_cut == game_file_name ? page_path.c_str() : game_file_name;
+}
+
 void choose_pgn_game(const char* name) {
   // The name outlives the replays, which use game_file_name for theirs; afterwards it names
-  // the file again, so ENTER at the menu comes back here, from the command line too.
-  const std::string shown = name;
-  std::snprintf(game_file_name, sizeof game_file_name, "%s", shown.c_str());
-  const int fd = platform::open_dos_file(shown.c_str());
-  if (fd < 0) return;
-  {
-    // A compressed file is read again from its decompressed copy.
-    pgn::FdSource file(fd);
-    pgn::DecompressingSource bytes(file);
-    std::optional<pgn::SpooledSource> spool;
-    if (bytes.format() != pgn::Compression::none) {
-      spool.emplace(bytes);
-      if (const std::string why = spool->open(); !why.empty()) {
-        say_no_games(shown.c_str(), true, why);
-        ::close(fd);
-        return;
-      }
-    }
-    GameIndex index(spool ? static_cast<pgn::ByteSource&>(*spool) : bytes,
-                    spool ? spool->fd() : fd);
-    if (!index.reach(1)) {
-      say_no_games(shown.c_str(), index.unreadable(), index.failure());
-    } else if (!index.reach(2)) {
-      replay_game(index, 0, shown.c_str());
-    } else {
-      page_through(index, shown.c_str());
-    }
+  // the file again, cut to its size, so ENTER at the menu comes back here by the whole path,
+  // from the command line too.
+  const std::string path = name;
+  remember_page(path);
+  std::unique_ptr<OpenPgn> file = open_page(path);
+  if (!file) return;
+  if (!file->index().reach(2)) {
+    replay_game(file->index(), 0, path);
+  } else {
+    page_through(std::move(file), path);
   }
-  ::close(fd);
 }
 
 }  // namespace boardvue

@@ -10,6 +10,12 @@ bool names_pgn_games(const char* name);
 
 // Pages through the games of that file until the user asks for the main menu; a game chosen
 // is replayed, and Escape comes back to its page. A file of one game replays it at once.
+// "/TEXT" lists only the games whose row holds TEXT; a file changed since its page was read
+// is read again before a game of it is replayed.
 void choose_pgn_game(const char* name);
+
+// The name ENTER at the menu loads again: the whole path of the PGN file whose page was left
+// last while game_file_name still holds it (cut to its size), else game_file_name.
+const char* name_to_load_again();
 
 }  // namespace boardvue

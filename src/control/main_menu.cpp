@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/about.h"
+#include "control/chooser.h"
 #include "control/game_state.h"
 #include "control/listing.h"
 #include "control/text_files.h"
@@ -78,7 +79,7 @@ void main_menu() {
     show_text_file(support_files[menu_file]);
     read_input_line();
     if (input_line[0] == '\0') {
-      load_name = game_file_name;
+      load_name = name_to_load_again();
       return;
     }
     if (input_line[1] == '\0') {

@@ -563,6 +563,14 @@ std::string ascii_text(std::string_view utf8) {
   return out;
 }
 
+std::string game_subject(const PgnGame& game, bool eco) {
+  if (known(game.tag("Event"))) return collapse_spaces(ascii_text(game.tag("Event")));
+  std::string what = game.tag("Opening");
+  if (known(game.tag("Variation"))) what += ", " + game.tag("Variation");
+  if (eco && known(game.tag("ECO"))) what = game.tag("ECO") + " " + what;
+  return collapse_spaces(ascii_text(what));
+}
+
 std::string game_title(const PgnGame& game) {
   // A title of its own, which export writes when the tags would not give the file's title.
   if (const std::string own = collapse_spaces(ascii_text(game.tag("GameTitle"))); !own.empty()) {
@@ -579,12 +587,7 @@ std::string game_title(const PgnGame& game) {
     return has_year && text.size() >= 4 && text.compare(text.size() - 4, 4, date, 0, 4) == 0;
   };
   if (white.empty() && black.empty()) {
-    // Without players, what the game is: its event, or the opening it shows.
-    std::string what = known(game.tag("Event")) ? game.tag("Event") : game.tag("Opening");
-    if (!known(game.tag("Event")) && known(game.tag("Variation"))) {
-      what += ", " + game.tag("Variation");
-    }
-    what = collapse_spaces(ascii_text(what));
+    const std::string what = game_subject(game);
     if (ends_in_year(what)) year.clear();
     return what.empty() ? "" : trim(what.substr(0, title_limit - year.size())) + year;
   }

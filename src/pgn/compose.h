@@ -42,6 +42,9 @@ std::vector<ShownLine> shown_note_lines(const std::vector<PgnNote>& notes, std::
 
 // "White - Black, year" from the tags, in at most 36 characters.
 std::string game_title(const PgnGame& game);
+// What a game without players is, as its title says it: its event, else the opening it shows
+// ("Polish, Tuebingen variation"), after its ECO code ("A00 Polish, ...") with `eco`.
+std::string game_subject(const PgnGame& game, bool eco = false);
 // Plain ASCII for the replay screen: accented Latin letters lose their accents, other signs
 // become their nearest ASCII, and what has none (or is not valid UTF-8) is left out.
 std::string ascii_text(std::string_view utf8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,165 @@ TEST(Chooser, TheMenusNameRuleDecidesWhatIsAPgnFile) {
   const RunResult compressed = boardvue_in(dir.path(), {}, "history.pgn.zst\n\nq\n");
   EXPECT_NE(compressed.out.find("--> GAMES IN history.pgn.zst <--"), std::string::npos)
       << compressed.out;
+}
+
+// A game without players says what it is across the players' and the event's columns, by
+// the rule of its title: the event, else the opening with its ECO code.
+TEST(Chooser, RowsWithoutPlayersShowTheOpeningOrTheEvent) {
+  const struct {
+    std::string tags;
+    const char* row;  // the row's text after its number
+    const char* absent;
+  } cases[] = {
+      {"[ECO \"A00\"][Opening \"Polish\"][Variation \"Tuebingen variation\"]",
+       "A00 Polish, Tuebingen variation     ", "?"},
+      {"[ECO \"B20\"][Opening \"Sicilian defence\"]", "B20 Sicilian defence     ", ","},
+      {"[Opening \"Polish\"][Variation \"Outflank variation\"]", "Polish, Outflank variation ",
+       "?"},
+      {"[Event \"Game Puzzles with Interactive Lessons: Puzzle 2\"][ECO \"C20\"]"
+       "[Opening \"King's pawn game\"]",
+       "Game Puzzles with Interactive Lessons: Puzzle 2 ", "C20"},
+      {"[Site \"Budapest\"][Date \"1921.??.??\"][Result \"1-0\"]",
+       "Budapest                                          1921 1-0     ", "?"},
+      {"[White \"Anderssen\"][ECO \"C52\"][Opening \"Evans gambit\"][Event \"London\"]",
+       "Anderssen - ?                  London             ", "Evans"},
+  };
+  ScratchDir dir;
+  std::string games;
+  for (const auto& c : cases) games += c.tags + "\n1. e4 e5 *\n\n";
+  dir.write("eco.pgn", games);
+  const RunResult r = boardvue_in(dir.path(), {"eco.pgn"}, "\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    const std::string number = "\n" + std::string(4, ' ') + std::to_string(++n) + "  ";
+    const std::size_t at = r.out.find(number);
+    ASSERT_NE(at, std::string::npos) << c.tags << "\n" << r.out;
+    const std::string row = r.out.substr(at + number.size(), r.out.find('\n', at + 1) - at);
+    EXPECT_EQ(row.rfind(c.row, 0), 0u) << c.tags << "\n" << row;
+    EXPECT_EQ(row.find(c.absent), std::string::npos) << c.tags << "\n" << row;
+    EXPECT_NE(row.find("  2\n"), std::string::npos) << "the half-moves: " << row;
+  }
+}
+
+// The pages shown, each from its "--> GAMES IN" line to the next page's.
+std::vector<std::string> pages_of(const std::string& out) {
+  std::vector<std::string> pages;
+  for (std::size_t at = out.find("--> GAMES IN"); at != std::string::npos;) {
+    const std::size_t next = out.find("--> GAMES IN", at + 1);
+    pages.push_back(out.substr(at, next == std::string::npos ? next : next - at));
+    at = next;
+  }
+  return pages;
+}
+
+// The numbers of the games a page lists, in order: its lines that begin "%5d  ".
+std::vector<int> listed(const std::string& page) {
+  std::vector<int> numbers;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 8 || line.compare(5, 2, "  ") != 0) continue;
+    const std::string number = line.substr(0, 5);
+    const std::size_t digits = number.find_first_not_of(' ');
+    if (digits == std::string::npos ||
+        number.find_first_not_of("0123456789", digits) != std::string::npos) {
+      continue;
+    }
+    numbers.push_back(std::stoi(number));
+  }
+  return numbers;
+}
+
+std::vector<int> range(int from, int to, int step) {
+  std::vector<int> out;
+  for (int i = from; i <= to; i += step) out.push_back(i);
+  return out;
+}
+
+// Odd games have players, even ones only an opening: "/TEXT" keeps the rows that hold it in
+// any case, pages them by twenty, and a number is still a game's number in the file.
+TEST(Chooser, FindingGamesPagesTheRowsThatHoldTheTextAndSlashAloneListsThemAll) {
+  ScratchDir dir;
+  std::string games;
+  for (int i = 1; i <= 45; ++i) {
+    games += i % 2 != 0 ? "[White \"Player " + std::to_string(i) + "\"]"
+                        : "[ECO \"B20\"][Opening \"Sicilian defence\"]";
+    games += "\n1. e4 c5 *\n\n";
+  }
+  dir.write("many.pgn", games);
+  copy_shipped_files(dir.path());
+  const struct {
+    std::string keys;
+    std::vector<std::vector<int>> pages;  // the games each page lists, in order
+    std::vector<std::string> rules;       // each page's second line, from its start
+    int replayed;                         // the game whose replay was shown, or 0
+  } cases[] = {
+      {"/SICILIAN\n\n\n",
+       {range(2, 40, 2), {42, 44}},
+       {"-- 22 of 45 games hold 'SICILIAN'; / alone lists them all ---",
+        "-- 22 of 45 games hold 'SICILIAN'"},
+       0},
+      // A number picks the game by its number in the file; its replay comes back to the
+      // same list.
+      {"/ player 4\n3\n" + escape + "\n",
+       {{41, 43, 45}, {41, 43, 45}},
+       {"-- 3 of 45 games hold 'player 4';", "-- 3 of 45 games hold"},
+       3},
+      {"/nobody\n\n", {{}}, {"-- 0 of 45 games hold 'nobody'"}, 0},
+      {"/Player 45\n\n", {{45}}, {"-- 1 of 45 games holds 'Player 45'"}, 0},
+      {"\n/c5\n/\n\n\n\n",
+       {range(21, 40, 1), {}, range(1, 20, 1), range(21, 40, 1), range(41, 45, 1)},
+       {"-----", "-- 0 of 45 games hold 'c5'", std::string(71, '-'), "-----", "-----"},
+       0},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = boardvue_in(dir.path(), {"many.pgn"}, c.keys + "q\n");
+    ASSERT_EQ(r.status, 0) << c.keys << r.err;
+    // The first page, before the keys.
+    std::vector<std::string> pages = pages_of(r.out);
+    ASSERT_EQ(pages.size(), c.pages.size() + 1) << c.keys << "\n" << r.out;
+    EXPECT_EQ(listed(pages[0]), range(1, 20, 1));
+    for (std::size_t p = 0; p < c.pages.size(); ++p) {
+      const std::string& page = pages[p + 1];
+      EXPECT_EQ(listed(page), c.pages[p]) << c.keys << " page " << p << "\n" << page;
+      const std::string second = page.substr(page.find('\n') + 1);
+      EXPECT_EQ(second.rfind(c.rules[p], 0), 0u) << c.keys << " page " << p << "\n" << page;
+    }
+    EXPECT_NE(r.out.rfind("ENTER for the main menu"), std::string::npos);
+    const auto shown = screens(dir.path());
+    if (c.replayed == 0) {
+      EXPECT_TRUE(shown.empty()) << c.keys;
+    } else {
+      ASSERT_EQ(shown.size(), 2u) << c.keys;
+      EXPECT_NE(shown[1].find("Player " + std::to_string(c.replayed)), std::string::npos);
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("shot-", 0) == 0) fs::remove(entry.path());
+    }
+  }
+}
+
+// A path of any length, from the command line: ENTER at the menu comes back to its page by
+// the whole path (the menu's own name for it is cut to its 43 characters), until another
+// name is typed.
+TEST(Chooser, EnterAtTheMenuComesBackByTheWholePath) {
+  ScratchDir dir;
+  const std::string folder = "a-folder-of-games-with-a-name-long-enough";
+  fs::create_directories(dir.path() / folder);
+  const std::string path = folder + "/history.pgn";
+  ASSERT_GT(path.size(), 43u);
+  fs::copy_file(fixture("history.pgn"), dir.path() / path);
+  copy_shipped_files(dir.path());
+  const RunResult r = boardvue_in(dir.path(), {path}, "\n\n\n\n\ngone\n\n\nq\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string title = "--> GAMES IN " + path + " <--";
+  std::size_t titles = 0;
+  for (std::size_t at = r.out.find(title); at != std::string::npos; at = r.out.find(title, at + 1))
+    ++titles;
+  EXPECT_EQ(titles, 3u) << r.out;
+  EXPECT_EQ(r.out.find("Can't find file -> a-folder"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Can't find file -> gone.chx"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(title, r.out.find("gone.chx")), std::string::npos) << r.out;
 }
 
 }  // namespace
