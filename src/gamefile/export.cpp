@@ -73,9 +73,10 @@ const char* refused_name_reason() {
   return "a name of 8 letters or more before the dot";
 }
 
-void say_failed(const char* what, int error) {
-  std::snprintf(export_note, sizeof export_note, "nothing written: cannot %s %s (%s)", what,
-                game_file_name, std::strerror(error));
+void say_failed(const char* what, const platform::TextWriter& file) {
+  const char* name = file.path().empty() ? game_file_name : file.path().c_str();
+  std::snprintf(export_note, sizeof export_note, "nothing written: cannot %s %s (%s)", what, name,
+                std::strerror(file.error()));
 }
 
 }  // namespace
@@ -87,15 +88,15 @@ void export_game() {
   }
   platform::TextWriter file;
   if (!file.create(game_file_name)) {
-    say_failed("create", file.error());
+    say_failed("create", file);
     return;
   }
   write_entries(file);
   if (!file.close()) {
-    say_failed("write", file.error());
+    say_failed("write", file);
     return;
   }
-  std::snprintf(export_note, sizeof export_note, "wrote %s", game_file_name);
+  std::snprintf(export_note, sizeof export_note, "wrote %s", file.path().c_str());
 }
 
 }  // namespace boardvue

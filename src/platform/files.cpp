@@ -404,6 +404,7 @@ bool TextWriter::create(const char* name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   // DOS names ignore case: an export replaces the file of that name whatever its case.
   if (const auto existing = resolve_dos_name(name)) path = *existing;
+  path_ = path;
   struct stat found;
   const bool present = ::lstat(path.c_str(), &found) == 0;
   const bool link = present && S_ISLNK(found.st_mode);

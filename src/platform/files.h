@@ -142,6 +142,8 @@ class TextWriter {
   // False, with error(), when anything could not be written.
   bool close();
   int error() const { return error_; }  // an errno value: the first failure's
+  // The file written: the name given, or the file of another case it replaces.
+  const std::string& path() const { return path_; }
 
  private:
   bool flush();
@@ -152,6 +154,7 @@ class TextWriter {
   int fd_ = -1;  // the file written in place, when no temporary file could be made
   bool failed_ = false;
   int error_ = 0;
+  std::string path_;
   std::string pending_;
 };
 

@@ -119,6 +119,16 @@ TEST_F(ExportTest, ASecondExportReplacesTheFirst) {
   EXPECT_EQ(dir_.read("game.chz"), "* dummy  \r\n* Begin t\r\n  1W  Pe2-e4  \r\n");
 }
 
+// DOS names ignore case, so the file replaced is the one the note names.
+TEST_F(ExportTest, TheNoteNamesTheFileOfAnotherCaseItReplaced) {
+  start("1. e4 e5\n");
+  dir_.write("GAME.CHZ", "older");
+  export_as("game.chx");
+  EXPECT_EQ(std::string(export_note), "wrote GAME.CHZ");
+  EXPECT_EQ(written(), std::set<std::string>{"GAME.CHZ"});
+  EXPECT_EQ(dir_.read("GAME.CHZ"), "* dummy  \r\n");
+}
+
 // The lines are formatted in the buffer the diagnostics line writes unchanged after an arrow.
 TEST_F(ExportTest, TheLastLineStaysInTheSharedMessageBuffer) {
   start("1. e4 e5\n");
@@ -154,7 +164,7 @@ TEST_F(ExportTest, AnExportThatCannotBeCreatedWritesNothingAndSaysWhy) {
       // Whatever case the name in the way has.
       {"game.chx",
        [](testing::ScratchDir& dir) { std::filesystem::create_directory(dir.path() / "GAME.CHZ"); },
-       "nothing written: cannot create game.chz (Is a directory)"},
+       "nothing written: cannot create GAME.CHZ (Is a directory)"},
       {"game.chx",
        [](testing::ScratchDir& dir) {
          ASSERT_EQ(::mkfifo((dir.path() / "game.chz").c_str(), 0644), 0);
