@@ -18,6 +18,7 @@
 #include "pgn/compose.h"
 #include "pgn/compressed.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
@@ -293,7 +294,7 @@ class FirstByte {
 
 bool names_pgn_games(const char* name) {
   if (!pgn::is_pgn_name(name)) return false;
-  const int fd = platform::open_dos_file(name);
+  const int fd = platform::open_game_file(name);
   if (fd < 0) return false;
   pgn::FdSource file(fd);
   pgn::DecompressingSource source(file);
@@ -315,7 +316,7 @@ void choose_pgn_game(const char* name) {
   // the file again, so ENTER at the menu comes back here, from the command line too.
   const std::string shown = name;
   std::snprintf(game_file_name, sizeof game_file_name, "%s", shown.c_str());
-  const int fd = platform::open_dos_file(shown.c_str());
+  const int fd = platform::open_game_file(shown.c_str());
   if (fd < 0) return;
   {
     // A compressed file is read again from its decompressed copy.
