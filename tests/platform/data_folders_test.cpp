@@ -99,6 +99,7 @@ TEST(DataFolders, AGameIsTheFirstCopyOfAPlainNameInAnyCase) {
   fs::create_directories(first / "opera.chx");  // a folder of that name is passed over
   fs::create_directories(first / "folder.chx");
   const std::vector<fs::path> folders = {dir.path() / "missing", first, second};
+  const std::string absolute = (second / "opera.chx").string();
   struct Case {
     const char* name;
     std::optional<fs::path> found;
@@ -115,7 +116,7 @@ TEST(DataFolders, AGameIsTheFirstCopyOfAPlainNameInAnyCase) {
       {"sub/opera.chx", std::nullopt},
       {"sub\\opera.chx", std::nullopt},
       {"./opera.chx", std::nullopt},
-      {(second / "opera.chx").c_str(), std::nullopt},
+      {absolute.c_str(), std::nullopt},
       {"..", std::nullopt},
       {"", std::nullopt},
   };
