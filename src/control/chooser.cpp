@@ -23,6 +23,7 @@
 #include "pgn/compose.h"
 #include "pgn/compressed.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
@@ -314,7 +315,7 @@ class OpenPgn {
   // Whether the file at `path` is still the one read, as it was; a file that can no longer
   // be opened leaves the page as read.
   bool unchanged(const std::string& path) const {
-    const int fd = platform::open_dos_file(path.c_str());
+    const int fd = platform::open_game_file(path.c_str());
     if (fd < 0) return true;
     const Stamp now = stamp_of(fd);
     ::close(fd);
@@ -500,7 +501,7 @@ void say_no_games(const char* name, bool unreadable, const std::string& failure)
 // The file at `path` opened for its page and its first games read; null, after saying why,
 // when it cannot be or holds no game.
 std::unique_ptr<OpenPgn> open_page(const std::string& path) {
-  const int fd = platform::open_dos_file(path.c_str());
+  const int fd = platform::open_game_file(path.c_str());
   if (fd < 0) return nullptr;
   auto file = std::make_unique<OpenPgn>(fd);
   if (const std::string why = file->start(); !why.empty()) {
@@ -602,7 +603,7 @@ class FirstByte {
 
 bool names_pgn_games(const char* name) {
   if (!pgn::is_pgn_name(name)) return false;
-  const int fd = platform::open_dos_file(name);
+  const int fd = platform::open_game_file(name);
   if (fd < 0) return false;
   pgn::FdSource file(fd);
   pgn::DecompressingSource source(file);

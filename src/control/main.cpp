@@ -4,6 +4,7 @@
 #include <string>
 
 #include "control/program.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ constexpr char usage[] =
     ".pgn.bz2, .pgn.xz or .pgn.zst, compressed), given here or typed at the menu,\n"
     "opens a page of the file's games to choose from; each is replayed as the game\n"
     "file that 'chxtool import GAMES.pgn' writes for it, which keeps the games as\n"
-    "game files of their own. The program finds its game files in the current\n"
-    "directory, and its support files there first; installed, it also looks in its\n"
-    "data folders (see the man page).\n"
+    "game files of their own. The program finds its game files and support files in\n"
+    "the current directory first; installed, it also looks in its data folders\n"
+    "(see the man page), where the sample games are, for a name without a folder.\n"
     "\n"
     "Replay keys: d or Down steps forward, u or Up steps back, Ctrl+Home writes\n"
     "the moves played to NAME.chz (for a game chosen at the main menu by a name of\n"
@@ -26,14 +27,19 @@ constexpr char usage[] =
     "what it shows, Ctrl+End switches stop-on-error, Escape returns to the menu.\n"
     "\n"
     "Options:\n"
-    "  --help             show this help and exit\n"
+    "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
+    "An unknown option is refused with status 2; a file named like one replays.\n"
     "\n"
     "Environment:\n"
-    "  BOARDVUE_DATA_DIR  a folder of support files, searched before the other data\n"
-    "                     folders (XDG_DATA_HOME, XDG_DATA_DIRS, the installed one)\n"
+    "  BOARDVUE_DATA_DIR  a folder of support files and games, searched before the\n"
+    "                     other data folders (XDG_DATA_HOME, XDG_DATA_DIRS, the\n"
+    "                     installed one)\n"
     "  BOARDVUE_DISPLAY   window, terminal, headless or text (default: chosen\n"
-    "                     from the session)\n"
+    "                     from the session: the terminal display draws on the\n"
+    "                     terminal with standard output redirected; where neither\n"
+    "                     a window nor a terminal that can draw is found, the\n"
+    "                     program says why and ends with status 1)\n"
     "  BOARDVUE_SNAPSHOT  PREFIX: the headless display writes PREFIX-NNNN.png and\n"
     "                     PREFIX-NNNN.txt before each key read in graphics mode\n"
     "  BOARDVUE_TERMINAL_GRAPHICS\n"
@@ -54,13 +60,26 @@ int say(const char* what, const std::string& text) {
   return 1;
 }
 
+// An argument that looks like an option and names no file, as the load would find it: a
+// mistyped option, not a game.
+bool unknown_option(const char* argument) {
+  return argument[0] == '-' && !boardvue::platform::resolve_dos_name(argument);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No game file can sensibly be named this, so these two are taken as options.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return say("help", usage);
+  // No game file can sensibly be named this, so these are taken as options.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    return say("help", usage);
+  }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return say("version", std::string("boardvue ") + BOARDVUE_VERSION + "\n");
+  }
+  if (argc == 2 && unknown_option(argv[1])) {
+    std::fprintf(stderr, "boardvue: unknown option '%s'\n%.*s\n", argv[1],
+                 static_cast<int>(std::strcspn(usage, "\n")), usage);
+    return 2;
   }
   boardvue::run_program(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "display/gfx.h"
 #include "gamefile/setup_records.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "position/board.h"
 #include "position/bounded_copy.h"
@@ -194,7 +195,8 @@ void load_game_file() {
   platform::TextReader file;
   if (load_text != nullptr) {
     file.open_text(*load_text);
-  } else if (!(load_exact_path == 'y' ? file.open_exact(name) : file.open(name))) {
+  } else if (!(load_exact_path == 'y' ? file.open_exact(name)
+                                      : platform::open_game_file(file, name))) {
     report_missing_file(name);
     return;
   }

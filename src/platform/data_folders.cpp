@@ -1,5 +1,12 @@
 #include "platform/data_folders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -41,6 +48,24 @@ void add_data_dirs(std::vector<fs::path>& folders, const Environment& environmen
     add_xdg(folders, list.substr(start, end - start));
     start = end + 1;
   }
+}
+
+// The entry of `folder` named `name` in any case, the least in byte order when several are;
+// the name as written where it exists, as the current directory's lookup has it.
+std::optional<fs::path> entry_of(const fs::path& folder, const std::string& name) {
+  std::error_code failed;
+  if (fs::is_regular_file(folder / name, failed)) return folder / name;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> least;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0 && (!least || entry->d_name < *least)) {
+      least = entry->d_name;
+    }
+  }
+  ::closedir(dir);
+  if (!least || !fs::is_regular_file(folder / *least, failed)) return std::nullopt;
+  return folder / *least;
 }
 
 fs::path own_executable() {
@@ -98,6 +123,43 @@ bool open_support_file(TextReader& reader, const char* name) {
     if (reader.open_exact((folder / name).c_str())) return true;
   }
   return false;
+}
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos && name != "." && name != "..";
+}
+
+std::optional<fs::path> find_in_folders(std::string_view name,
+                                        const std::vector<fs::path>& folders) {
+  if (!is_plain_name(name)) return std::nullopt;
+  const std::string plain(name);
+  for (const auto& folder : folders) {
+    if (auto found = entry_of(folder, plain)) return found;
+  }
+  return std::nullopt;
+}
+
+int open_game_file(const char* name) {
+  if (const int fd = open_dos_file(name); fd >= 0) return fd;
+  // Only a plain name is looked for elsewhere, and only by the installed program.
+  if (!is_plain_name(name)) return -1;
+  const auto found = find_in_folders(name, installed_data_folders());
+  if (!found) return -1;
+  const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool open_game_file(TextReader& reader, const char* name) {
+  if (reader.open(name)) return true;
+  if (!is_plain_name(name)) return false;
+  const auto found = find_in_folders(name, installed_data_folders());
+  return found && reader.open_exact(found->c_str());
 }
 
 }  // namespace boardvue::platform

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -31,5 +33,17 @@ std::vector<std::filesystem::path> installed_data_folders();
 
 // Opens `name` as TextReader::open does, else the first copy in installed_data_folders().
 bool open_support_file(TextReader& reader, const char* name);
+
+// A name looked for beyond the current directory: a file name alone, with no folder in it.
+bool is_plain_name(std::string_view name);
+// The first regular file that a plain name names in `folders`, each searched as the current
+// directory is (the name exactly, else in any case); nothing for any other name.
+std::optional<std::filesystem::path> find_in_folders(
+    std::string_view name, const std::vector<std::filesystem::path>& folders);
+// A game file (or a PGN file) opened as open_dos_file does, else the first copy in
+// installed_data_folders(); -1 when there is none.
+int open_game_file(const char* name);
+// The same, read by `reader`.
+bool open_game_file(TextReader& reader, const char* name);
 
 }  // namespace boardvue::platform

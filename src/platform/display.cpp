@@ -53,10 +53,13 @@ std::unique_ptr<Device> make_display_from_environment() {
   }
   if (!isatty(STDIN_FILENO)) return make_headless(true);
   if (auto window = load_display_plugin("window", error)) return window;
-  if (auto terminal = load_display_plugin("terminal", error)) return terminal;
-  std::fprintf(stderr, "boardvue: no window or terminal display (%s); using 'text'\n",
-               error.c_str());
-  return make_headless(false);
+  std::string terminal_error;
+  if (auto terminal = load_display_plugin("terminal", terminal_error)) return terminal;
+  // All that is left is text, whose menu only leads to the refusal of the replay: better said
+  // now, before anything is shown.
+  std::fprintf(stderr, "boardvue: cannot replay here: no window (%s), no terminal display (%s)\n",
+               error.c_str(), terminal_error.c_str());
+  std::exit(1);
 }
 
 }  // namespace boardvue::platform

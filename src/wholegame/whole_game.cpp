@@ -12,6 +12,7 @@
 #include "gamefile/setup_records.h"
 #include "pgn/carried.h"
 #include "pgn/compose.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "position/board.h"
 #include "position/decoder.h"
@@ -122,7 +123,8 @@ FileText read_file_text(const RunAhead& r, const std::string_view* content) {
   platform::TextReader reader;
   if (content != nullptr) {
     reader.open_text(*content);
-  } else if (!(load_exact_path == 'y' ? reader.open_exact(load_name) : reader.open(load_name))) {
+  } else if (!(load_exact_path == 'y' ? reader.open_exact(load_name)
+                                      : platform::open_game_file(reader, load_name))) {
     return f;
   }
   std::string title_line;

@@ -19,7 +19,7 @@ TEST(Help, ListsTheOptionsApartFromEveryVariableTheProgramReads) {
   const auto environment = help.out.find("\nEnvironment:\n");
   ASSERT_NE(options, std::string::npos) << help.out;
   ASSERT_NE(environment, std::string::npos) << help.out;
-  for (const char* option : {"  --help ", "  --version "}) {
+  for (const char* option : {"  -h, --help ", "  --version "}) {
     const auto at = help.out.find(option);
     EXPECT_TRUE(at > options && at < environment) << option << " not under Options:\n" << help.out;
   }

@@ -1,5 +1,5 @@
-// Where the support files come from: the current directory first; for the installed program
-// then its data folders; for the program in its build tree nowhere else.
+// Where the support files and the games come from: the current directory first; for the
+// installed program then its data folders; for the program in its build tree nowhere else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -192,6 +192,129 @@ TEST_F(InstalledProgram, NoCopyFoundGivesTheMissingFileMessage) {
   const auto alone = run_command({(bare.path() / "bin" / "boardvue").string()}, keys, games_.path(),
                                  plain_environment());
   EXPECT_EQ(alone.out, expected) << "an installed program with no copy anywhere";
+}
+
+// A game, or a PGN file, named on the command line or at the menu: the copy in the current
+// directory, else the first in the data folders (where the sample games are installed), for a
+// name with no folder in it only. What the export writes goes to the current directory.
+class InstalledGames : public InstalledProgram {
+ protected:
+  // `args` and `keys` in `folder`, the first screen of a replay kept as shots_/shot-0001.txt.
+  RunResult run_in(const ScratchDir& folder, const std::vector<std::string>& args,
+                   const std::string& keys, Environment environment = {}) const {
+    auto variables = plain_environment();
+    variables["BOARDVUE_SNAPSHOT"] = (shots_.path() / "shot").string();
+    for (const auto& [name, value] : environment) variables[name] = value;
+    std::vector<std::string> command = {exe().string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_command(command, keys, folder.path(), variables);
+  }
+  std::string first_screen() const { return read_file(shots_.path() / "shot-0001.txt"); }
+
+  ScratchDir empty_, own_, shots_;
+};
+
+const std::string escape = "\x1b";
+const std::string ctrl_home("\0w", 2);
+
+TEST_F(InstalledGames, AGameTheCurrentDirectoryLacksIsTheFirstCopyInTheDataFolders) {
+  constexpr char opera_title[] = "Morphy - Duke Karl & Count Isouard";
+  struct Case {
+    const char* what;
+    const char* name;
+    bool typed;             // at the menu, else on the command line
+    const char* in_folder;  // the title of an opera.chx in the current directory
+    const char* in_own;     // ... and in BOARDVUE_DATA_DIR
+    const char* shown;      // the title the replay shows; null: the file is not found
+  };
+  const Case cases[] = {
+      {"the installed sample", "opera.chx", false, nullptr, nullptr, opera_title},
+      {"typed at the menu, in another case", "OPERA", true, nullptr, nullptr, opera_title},
+      {"typed with its extension", "Opera.Chx", true, nullptr, nullptr, opera_title},
+      {"the current directory's comes first", "opera.chx", false, "OURS", "OWN", "OURS"},
+      {"then the data folders in their order", "opera", true, nullptr, "OWN", "OWN"},
+      {"a name with a folder is not searched for", "./opera.chx", false, nullptr, nullptr, nullptr},
+      {"nor is one in a folder the current directory lacks", "games/opera.chx", false, nullptr,
+       nullptr, nullptr},
+      {"nor an absolute one", "/nowhere/opera.chx", false, nullptr, nullptr, nullptr},
+      {"a game found nowhere", "absent.chx", false, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScratchDir folder, own;
+    if (c.in_folder) folder.write("opera.chx", std::string(">") + c.in_folder + "\n1. e4 e5\n");
+    if (c.in_own) own.write("opera.chx", std::string(">") + c.in_own + "\n1. e4 e5\n");
+    fs::remove(shots_.path() / "shot-0001.txt");
+    const std::vector<std::string> args =
+        c.typed ? std::vector<std::string>{} : std::vector<std::string>{c.name};
+    const std::string keys = (c.typed ? std::string(c.name) + "\n" : "") + escape + "q\n";
+    const auto run = run_in(folder, args, keys, {{"BOARDVUE_DATA_DIR", own.path().string()}});
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+    if (c.shown) {
+      EXPECT_EQ(run.out.find("Can't find file"), std::string::npos) << c.what << ": " << run.out;
+      EXPECT_NE(first_screen().find(c.shown), std::string::npos) << c.what << ":\n"
+                                                                 << first_screen();
+    } else {
+      EXPECT_NE(run.out.find(std::string("Can't find file -> ") + c.name), std::string::npos)
+          << c.what << ": " << run.out;
+      EXPECT_FALSE(fs::exists(shots_.path() / "shot-0001.txt")) << c.what;
+    }
+  }
+}
+
+TEST_F(InstalledGames, TheExportOfAnInstalledGameGoesToTheCurrentDirectory) {
+  const auto installed_before = read_file(installed_data() / "opera.chx");
+  const auto run = run_in(empty_, {}, "opera\n" + std::string(3, 'd') + ctrl_home + escape + "q\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(empty_.read("opera.chz").find("Pe2-e4"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(installed_data() / "opera.chz"));
+  EXPECT_EQ(read_file(installed_data() / "opera.chx"), installed_before);
+}
+
+TEST_F(InstalledGames, TheListingStillShowsTheCurrentDirectoryOnly) {
+  empty_.write("mine.chx", "1. e4 e5\n");
+  const auto run = run_in(empty_, {}, "?\n\nq\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("mine.chx"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("opera.chx"), std::string::npos) << run.out;
+}
+
+// A PGN file in a data folder opens its page; its games' exports and the way back to the page
+// keep to the name as typed, in the current directory.
+TEST_F(InstalledGames, APgnFileTheCurrentDirectoryLacksIsFoundInTheDataFolders) {
+  own_.write("two.pgn",
+             "[White \"First\"][Black \"One\"]\n1. e4 e5 2. Nf3 *\n\n"
+             "[White \"Second\"][Black \"Two\"]\n1. d4 d5 *\n");
+  const auto run =
+      run_in(empty_, {"TWO.PGN"}, "1\n" + std::string(3, 'd') + ctrl_home + escape + "\n\nq\n",
+             {{"BOARDVUE_DATA_DIR", own_.path().string()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto page = run.out.find("--> GAMES IN TWO.PGN <--");
+  ASSERT_NE(page, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("First - One"), std::string::npos) << run.out;
+  // ENTER at the menu loads the PGN again: its page comes back.
+  const auto menu = run.out.rfind("Command or game file:");
+  ASSERT_NE(menu, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--> GAMES IN TWO.PGN <--", menu), std::string::npos) << run.out;
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(empty_.path())) {
+    written.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(written.size(), 1u) << run.out;
+  EXPECT_NE(empty_.read(written[0]).find("Pe2-e4"), std::string::npos) << written[0];
+  EXPECT_FALSE(fs::exists(own_.path() / written[0]));
+}
+
+// The program in its build tree keeps to the current directory for games too.
+TEST_F(InstalledGames, TheBuiltProgramLooksForGamesInTheCurrentDirectoryOnly) {
+  for (const char* name : {"opera.chx", "two.pgn"}) {
+    own_.write("two.pgn", "[White \"First\"]\n1. e4 e5 *\n\n[White \"Second\"]\n1. d4 d5 *\n");
+    const auto run = run_boardvue({name}, escape + "q\n", empty_.path(),
+                                  {{"BOARDVUE_DATA_DIR", own_.path().string()},
+                                   {"XDG_DATA_DIRS", installed_data().parent_path().string()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("Can't find file -> ") + name), std::string::npos)
+        << run.out;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,48 @@ TEST(DataFolders, BuildTreeIsTheFolderAndWhatIsInIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(in_build_tree(c.exe, c.tree), c.inside) << c.exe << " in " << c.tree;
   }
+}
+
+// Each folder is searched as the current directory is; only a name without a folder in it is
+// searched for at all.
+TEST(DataFolders, AGameIsTheFirstCopyOfAPlainNameInAnyCase) {
+  testing::ScratchDir dir;
+  const auto first = dir.path() / "first", second = dir.path() / "second";
+  dir.write("first/mine.chx", "");
+  dir.write("first/Dup.chx", "");
+  dir.write("first/DUP.chx", "");
+  dir.write("second/mine.chx", "");
+  dir.write("second/opera.chx", "");
+  dir.write("second/only.pgn", "");
+  dir.write("second/sub/opera.chx", "");
+  fs::create_directories(first / "opera.chx");  // a folder of that name is passed over
+  fs::create_directories(first / "folder.chx");
+  const std::vector<fs::path> folders = {dir.path() / "missing", first, second};
+  const std::string absolute = (second / "opera.chx").string();
+  struct Case {
+    const char* name;
+    std::optional<fs::path> found;
+  };
+  const Case cases[] = {
+      {"mine.chx", first / "mine.chx"},
+      {"MINE.CHX", first / "mine.chx"},
+      {"opera.chx", second / "opera.chx"},
+      {"Opera.Chx", second / "opera.chx"},
+      {"ONLY.PGN", second / "only.pgn"},
+      {"dup.chx", first / "DUP.chx"},  // the least in byte order, as in the current directory
+      {"folder.chx", std::nullopt},
+      {"absent.chx", std::nullopt},
+      {"sub/opera.chx", std::nullopt},
+      {"sub\\opera.chx", std::nullopt},
+      {"./opera.chx", std::nullopt},
+      {absolute.c_str(), std::nullopt},
+      {"..", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_in_folders(c.name, folders), c.found) << c.name;
+  }
+  EXPECT_EQ(find_in_folders("mine.chx", {}), std::nullopt);
 }
 
 }  // namespace

@@ -276,6 +276,25 @@ TEST_P(KilledInTmux, TheTerminalIsRestoredAndTheSignalKills) {
 INSTANTIATE_TEST_SUITE_P(Signals, KilledInTmux,
                          ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT));
 
+// `boardvue GAME > log` from a terminal: the replay is drawn on the terminal all the same, the
+// file gets nothing, and a signal still ends the program with the terminal restored.
+class OutputInAFileInTmux : public TerminalInTmux, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OutputInAFileInTmux, TheTerminalShowsTheReplayAndIsRestoredWhenKilled) {
+  Pane pane(
+      script(std::string("sh -c 'echo $$ > pid; exec \"") + BOARDVUE_EXE + "\" opera.chx > log'"));
+  ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();
+  pane.keys("Down Down");
+  ASSERT_TRUE(pane.shows(" Pe2-e4 ")) << pane.screen();
+  EXPECT_EQ(pane.query("#{alternate_on}"), "1\n");
+  const pid_t pid = std::stoi(read_file(dir_.path() / "pid"));
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
+  expect_terminal_restored(pane, std::to_string(128 + GetParam()));
+  EXPECT_EQ(read_file(dir_.path() / "log"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OutputInAFileInTmux, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
 TEST_F(TerminalInTmux, AResizeRedrawsAndASmallTerminalAsksForMoreRoom) {
   Pane pane(script(std::string("'") + BOARDVUE_EXE + "' opera.chx"));
   ASSERT_TRUE(pane.shows("  M O V E S   ")) << pane.screen();

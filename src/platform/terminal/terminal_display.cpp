@@ -274,8 +274,13 @@ std::unique_ptr<TerminalDisplay> open_terminal_display(int input_fd, int output_
 }
 
 Device* create_terminal_display(const char** error) {
-  auto display = open_terminal_display(STDIN_FILENO, STDOUT_FILENO, error);
-  if (!display) return nullptr;
+  const int output_fd = terminal_output(STDIN_FILENO, STDOUT_FILENO, error);
+  if (output_fd < 0) return nullptr;
+  auto display = open_terminal_display(STDIN_FILENO, output_fd, error);
+  if (!display) {
+    if (output_fd != STDOUT_FILENO) ::close(output_fd);
+    return nullptr;
+  }
   install_terminal_guards();
   return display.release();
 }

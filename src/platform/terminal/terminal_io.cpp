@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,7 +74,32 @@ void install(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+bool same_terminal(int fd, const struct stat& terminal) {
+  struct stat info;
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && info.st_rdev == terminal.st_rdev;
+}
+
 }  // namespace
+
+int terminal_output(int input_fd, int output_fd, const char** error) {
+  struct stat keys;
+  if (!::isatty(input_fd) || ::fstat(input_fd, &keys) != 0) {
+    *error = "standard input is not a terminal";
+    return -1;
+  }
+  if (::isatty(output_fd)) return output_fd;
+  // The controlling terminal, else the input's own device: the one the keys come from. It
+  // stays open for the rest of the run, as the display does.
+  const char* input_name = ::ttyname(input_fd);
+  for (const char* name : {"/dev/tty", input_name}) {
+    if (!name) continue;
+    const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && same_terminal(fd, keys)) return fd;
+    if (fd >= 0) ::close(fd);
+  }
+  *error = "standard output is not a terminal, and that of standard input cannot be opened";
+  return -1;
+}
 
 bool open_terminal(int input_fd, int output_fd, const char** error) {
   if (!::isatty(input_fd) || !::isatty(output_fd)) {

@@ -9,6 +9,10 @@ namespace boardvue::platform::terminal {
 // Takes the terminal on `input_fd` and `output_fd` into raw mode (no echo, no line editing, no
 // signal keys); false, with the reason in *error, when they are not a terminal.
 bool open_terminal(int input_fd, int output_fd, const char** error);
+// Where the terminal on `input_fd` is drawn: `output_fd` when it is a terminal, else the
+// terminal of the input opened anew (/dev/tty), for an output sent to a file or a pipe; -1,
+// with the reason in *error, when the input is no terminal or its terminal cannot be opened.
+int terminal_output(int input_fd, int output_fd, const char** error);
 // Puts back the saved terminal modes, the cursor and the main screen; safe to call twice and
 // from a signal handler.
 void restore_terminal();
