@@ -21,6 +21,21 @@ std::string title_of(XServer& x, const std::string& window) {
   return title;
 }
 
+// The program's window, focused for the keys xdotool sends; empty when none appeared.
+std::string focused_window(XServer& x, const Process& program) {
+  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                             std::to_string(program.pid()), "--name", "^BoardVue"});
+  if (search.status != 0) return "";
+  const std::string window = search.out.substr(0, search.out.find('\n'));
+  x.run({"xdotool", "windowfocus", "--sync", window});
+  return window;
+}
+
+void write_fools_folder(ScratchDir& dir) {
+  dir.write("boardvue.ini", "Command or game file: ");
+  dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
+}
+
 // The title once it reads `want`, or the last one seen when it never does.
 std::string wait_for_title(XServer& x, const std::string& window, const std::string& want) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -37,16 +52,12 @@ TEST(WindowTitle, NamesTheGameOnlyWhileItIsReplayed) {
   XServer x("800x600x24");
   if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
   ScratchDir dir;
-  dir.write("boardvue.ini", "Command or game file: ");
-  dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
+  write_fools_folder(dir);
   auto env = window_program_env(x);
   Process program({BOARDVUE_EXE}, env, dir.path(), dir.path());
   ASSERT_TRUE(program.started());
-  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                             std::to_string(program.pid()), "--name", "^BoardVue"});
-  ASSERT_EQ(search.status, 0) << program.err();
-  const std::string window = search.out.substr(0, search.out.find('\n'));
-  x.run({"xdotool", "windowfocus", "--sync", window});
+  const std::string window = focused_window(x, program);
+  ASSERT_FALSE(window.empty()) << program.err();
 
   EXPECT_EQ(wait_for_title(x, window, "BoardVue"), "BoardVue");
   x.run({"xdotool", "type", "fool"});
@@ -66,17 +77,13 @@ TEST(WindowTitle, SaysWhatCtrlHomeWroteUntilTheNextKey) {
   XServer x("800x600x24");
   if (!x.running()) GTEST_SKIP() << "no X server for the window display: " << x.error();
   ScratchDir dir;
-  dir.write("boardvue.ini", "Command or game file: ");
-  dir.write("fool.chx", "1. f3 e5\n2. g4 Qh4\n");
+  write_fools_folder(dir);
   auto env = window_program_env(x);
   // Named on the command line, the game has no name for its export.
   Process program({BOARDVUE_EXE, "fool.chx"}, env, dir.path(), dir.path());
   ASSERT_TRUE(program.started());
-  const auto search = x.run({"xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                             std::to_string(program.pid()), "--name", "^BoardVue"});
-  ASSERT_EQ(search.status, 0) << program.err();
-  const std::string window = search.out.substr(0, search.out.find('\n'));
-  x.run({"xdotool", "windowfocus", "--sync", window});
+  const std::string window = focused_window(x, program);
+  ASSERT_FALSE(window.empty()) << program.err();
   const std::string keys = " \u2014 d/\u2193 forward \u00b7 u/\u2191 back \u00b7 Esc menu";
   const std::string replaying = "BoardVue \u2014 fool.chx" + keys;
   ASSERT_EQ(wait_for_title(x, window, replaying), replaying);
