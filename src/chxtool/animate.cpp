@@ -455,12 +455,9 @@ int run_animate(const Arguments& args) {
   }
   // A PGN game is refused as import refuses it, and shown in part as import writes it.
   PgnGameFile pgn_game;
-  if (is_pgn(name)) {
-    pgn_game = pgn_game_file(name, args.game > 0 ? args.game : 1, args.partial);
-    if (pgn_game.text.empty()) {
-      err_line("chxtool animate: " + pgn_game.refused);
-      return exit_failed;
-    }
+  if (is_pgn(name) &&
+      !pgn_game_to_show("animate", name, args.game > 0 ? args.game : 1, args.partial, pgn_game)) {
+    return exit_failed;
   }
   if (!start_shown_replay(name, is_pgn(name) ? &pgn_game.text : nullptr)) return exit_failed;
 

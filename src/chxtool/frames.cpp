@@ -151,6 +151,14 @@ PgnGameFile pgn_game_file(const std::string& path, int number, bool partial) {
   return file;
 }
 
+bool pgn_game_to_show(const char* command, const std::string& path, int number, bool partial,
+                      PgnGameFile& file) {
+  file = pgn_game_file(path, number, partial);
+  if (!file.text.empty()) return true;
+  err_line(std::string("chxtool ") + command + ": " + file.refused);
+  return false;
+}
+
 bool start_shown_replay(const std::string& name, const std::string* composed) {
   ReplayOptions options;
   options.max_half_moves = 0;  // the start: the steps are the caller's

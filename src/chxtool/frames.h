@@ -65,6 +65,9 @@ struct PgnGameFile {
 // Game `number` of the PGN file at `path`; with `partial`, a game that the format cannot hold
 // is written up to there, as import --partial writes it.
 PgnGameFile pgn_game_file(const std::string& path, int number, bool partial);
+// pgn_game_file for `command`; false, after saying why, when there is no game to show.
+bool pgn_game_to_show(const char* command, const std::string& path, int number, bool partial,
+                      PgnGameFile& file);
 
 // The forward key, pressed again and again from the start.
 class ForwardSteps {

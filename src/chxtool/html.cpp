@@ -116,12 +116,9 @@ int one_page(const Arguments& args) {
   }
   // A PGN game is refused as import refuses it, and written in part as import writes it.
   PgnGameFile pgn_game;
-  if (is_pgn(name)) {
-    pgn_game = pgn_game_file(name, args.game > 0 ? args.game : 1, args.partial);
-    if (pgn_game.text.empty()) {
-      err_line("chxtool html: " + pgn_game.refused);
-      return exit_failed;
-    }
+  if (is_pgn(name) &&
+      !pgn_game_to_show("html", name, args.game > 0 ? args.game : 1, args.partial, pgn_game)) {
+    return exit_failed;
   }
   const std::string title = is_pgn(name) ? pgn_game.title : row_of(name).title;
   bool stopped = false;
