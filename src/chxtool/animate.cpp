@@ -239,188 +239,83 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Each frame after the first keeps only what changed, in pieces shown at once: only the
-  // last holds the delay. `held`: delays the frame shows for.
+  // One image a frame, with its delay: viewers show an image of a delay under 2 cs for
+  // 100 ms or more, so a frame in several images plays as a run of partial screens.
+  // `held`: delays the frame shows for.
   void add(Frame frame, int held) {
     if (!ok_) return;
-    const bool first = last_.empty();
-    std::vector<Piece> pieces;
-    if (first) {
-      split_first(frame, pieces);
-    } else {
-      const FrameDiff diff(last_, frame, width_);
-      cover(diff, {0, 0, width_, height_}, 5, pieces);
-      for (Piece& p : pieces) choose(diff, p);
-      if (pieces.empty()) pieces.push_back({{0, 0, 1, 1}, {frame[0]}});  // still holds its delay
+    const int delay = delay_ * held;
+    if (last_.empty()) {
+      pending_ = {{0, 0, width_, height_}, frame, delay, true};
+      last_ = std::move(frame);
+      return;
     }
-    int delay = delay_ * held;
-    for (std::size_t i = 0; ok_ && i < pieces.size(); ++i) {
-      put(pieces[i], first, i + 1 == pieces.size() ? std::min(delay, longest_delay) : 0);
+    const Rect box = FrameDiff(last_, frame, width_).changes({0, 0, width_, height_}).box;
+    if (box.w == 0) {  // the screen stays: the image before it shows that much longer
+      pending_.delay += delay;
+      return;
     }
-    // A piece's delay has 16 bits: the rest is held by a pixel that stays as it is.
-    for (delay -= longest_delay; ok_ && delay > 0; delay -= longest_delay) {
-      Piece still{{0, 0, 1, 1}, {transparent}};
-      put(still, false, std::min(delay, longest_delay));
-    }
+    put(pending_);
+    pending_ = {box, choose(frame, box), delay, false};
     last_ = std::move(frame);
   }
 
   // The whole file; empty when giflib failed.
   std::string finish() {
+    if (ok_ && !last_.empty()) put(pending_);
     const bool closed = gif_ != nullptr && EGifCloseFile(gif_, nullptr) == GIF_OK;
     gif_ = nullptr;
     return ok_ && closed ? bytes_ : "";
   }
 
  private:
-  struct Piece {
+  struct Image {
     Rect at;
     std::vector<GifByteType> pixels;  // as written
+    int delay = 0;                    // centiseconds
+    bool first = false;
   };
 
-  // Pieces holding every pixel of `area` that changed, split at unchanged bands where the
-  // pieces cost less than their box: a step that moves a piece and changes the move panel
-  // stores two small pieces, not the screen between them. Gives the bits they take.
-  std::size_t cover(const FrameDiff& diff, Rect area, int depth, std::vector<Piece>& out) {
-    const Changes c = diff.changes(area);
-    if (c.box.w == 0) return 0;
-    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
-    return refine(diff, c, weigh(diff, c.box, unlimited), depth, out);
-  }
-
-  // The pieces on either side of the band, each covered on its own.
-  std::size_t apart(const FrameDiff& diff, const Changes& c, int depth, std::vector<Piece>& out) {
-    return cover(diff, c.before_gap, depth - 1, out) + cover(diff, c.after_gap, depth - 1, out);
-  }
-
-  // The box of `c`, weighing `bits`, or its two sides where they weigh less, each split
-  // further the same way: weighing the sides whole, rather than every way of splitting them,
-  // finds nearly as small a cover in a fraction of the time.
-  std::size_t refine(const FrameDiff& diff, const Changes& c, std::size_t bits, int depth,
-                     std::vector<Piece>& out) {
-    if (depth > 0 && c.gap >= wide_gap) return apart(diff, c, depth, out);
-    if (depth > 0 && c.gap > 0) {
-      const Changes before = diff.changes(c.before_gap), after = diff.changes(c.after_gap);
-      const std::size_t first = weigh(diff, before.box, bits);
-      const std::size_t second = first >= bits ? bits : weigh(diff, after.box, bits - first);
-      if (first + second < bits) {
-        return refine(diff, before, first, depth - 1, out) +
-               refine(diff, after, second, depth - 1, out);
+  // The pixels of `r` in `frame`, each unchanged one in its own colour or transparent,
+  // whichever of the plain encodings and the choice pixel by pixel takes fewest bits.
+  std::vector<GifByteType> choose(const Frame& frame, const Rect& r) {
+    own_.resize(static_cast<std::size_t>(r.w) * r.h);
+    clear_.resize(own_.size());
+    for (int y = 0; y < r.h; ++y) {
+      const std::size_t from = static_cast<std::size_t>(r.y + y) * width_ + r.x;
+      const std::size_t to = static_cast<std::size_t>(y) * r.w;
+      for (int x = 0; x < r.w; ++x) {
+        const std::uint8_t now = frame[from + x];
+        own_[to + x] = now;
+        clear_[to + x] = last_[from + x] == now ? transparent : now;
       }
     }
-    out.push_back({c.box, {}});
-    return bits;
-  }
-
-  // The first frame in two pieces side by side, split where they cost least: the board and
-  // the panels beside it each keep a table of their own strings. Every fourth row is
-  // weighed, which finds the same split as all of them on the sample games, faster.
-  void split_first(const Frame& frame, std::vector<Piece>& out) {
-    std::size_t best = sampled_bits(frame, {0, 0, width_, height_});
-    int at = width_;
-    const auto weigh = [&](int x) {
-      if (x <= 0 || x >= width_) return;
-      const std::size_t bits = sampled_bits(frame, {0, 0, x, height_}) +
-                               sampled_bits(frame, {x, 0, width_ - x, height_}) + piece_bits;
-      if (bits < best) best = bits, at = x;
-    };
-    for (int x = 64; x < width_; x += 64) weigh(x);  // then finer around the best
-    for (const int x : {at - 32, at - 16, at + 16, at + 32}) weigh(x);
-    for (const Rect r : {Rect{0, 0, at, height_}, Rect{at, 0, width_ - at, height_}}) {
-      if (r.w == 0) continue;
-      out.push_back({r, pixels_of(frame, r)});
-    }
-  }
-
-  // Every `step`th row of `r`.
-  std::vector<GifByteType> pixels_of(const Frame& frame, const Rect& r, int step = 1) const {
-    std::vector<GifByteType> pixels;
-    pixels.reserve(static_cast<std::size_t>(r.w) * r.h);
-    for (int y = 0; y < r.h; y += step) {
-      const auto row = frame.begin() + static_cast<std::ptrdiff_t>(r.y + y) * width_ + r.x;
-      pixels.insert(pixels.end(), row, row + r.w);
-    }
-    return pixels;
-  }
-
-  // The bits of every fourth row of `r`.
-  std::size_t sampled_bits(const Frame& frame, const Rect& r) {
-    std::vector<GifByteType> pixels = pixels_of(frame, r, 4);
-    return plain_bits(table_, pixels, unlimited);
-  }
-
-  // The bits a piece at `r` takes in the cheaper of its plain encodings (each unchanged
-  // pixel transparent, or each in its own colour) or, past `limit`, some number above it.
-  // A tall piece is weighed on every other row, a whole panel's height on every fourth:
-  // that splits the sample games' steps as all rows do within a few bytes, faster. The
-  // choice pixel by pixel is left for the pieces kept: it costs more and, weighing, has not
-  // split those steps otherwise.
-  std::size_t weigh(const FrameDiff& diff, const Rect& r, std::size_t limit) {
-    const int step = r.h >= 128 ? 4 : r.h >= 16 ? 2 : 1;
-    if (limit <= piece_bits) return limit + 1;
-    limit = (limit - piece_bits) / step;
-    take_pixels(diff, r, step);
-    const std::size_t own = plain_bits(table_, own_, limit);
-    const std::size_t clear = plain_bits(table_, clear_, std::min(limit, own));
-    return std::min(own, clear) * step + piece_bits;
-  }
-
-  // Sets the pixels of a piece to the cheapest of its plain encodings and the choice pixel
-  // by pixel, whose greedy strings are now and then the longer.
-  void choose(const FrameDiff& diff, Piece& piece) {
-    take_pixels(diff, piece.at);
     const std::size_t own = plain_bits(table_, own_, unlimited);
     const std::size_t clear = plain_bits(table_, clear_, own);
     const std::size_t plain = std::min(own, clear);
-    piece.pixels = own_;
-    if (chooser_.choose(piece.pixels, clear_, plain) > plain) {
-      piece.pixels = clear < own ? clear_ : own_;
-    }
+    std::vector<GifByteType> pixels = own_;
+    if (chooser_.choose(pixels, clear_, plain) > plain) pixels = clear < own ? clear_ : own_;
+    return pixels;
   }
 
-  // The pixels of every `step`th row of `r` into own_ and clear_.
-  void take_pixels(const FrameDiff& diff, const Rect& r, int step = 1) {
-    const int rows = (r.h + step - 1) / step;
-    const std::size_t size = static_cast<std::size_t>(r.w) * rows;
-    own_.resize(size);
-    clear_.resize(size);
-    for (int y = 0; y < rows; ++y) {
-      const std::size_t from = static_cast<std::size_t>(r.y + y * step) * width_ + r.x;
-      const std::size_t to = static_cast<std::size_t>(y) * r.w;
-      const std::uint8_t* before = &diff.before()[from];
-      const std::uint8_t* after = &diff.after()[from];
-      GifByteType* own = &own_[to];
-      GifByteType* clear = &clear_[to];
-      for (int x = 0; x < r.w; ++x) {
-        const bool same = before[x] == after[x];
-        own[x] = after[x];
-        clear[x] = same ? transparent : after[x];
-      }
-    }
-  }
-
-  void put(Piece& piece, bool first, int delay) {
-    const Rect& r = piece.at;
+  void put(Image& image) {
+    const Rect& r = image.at;
+    fprintf(stderr, "img %d %d %d %d at %zu\n", r.x, r.y, r.w, r.h, bytes_.size());
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
-    control.DelayTime = delay;
-    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : transparent;
+    // A delay has 16 bits; a step is one image all the same.
+    control.DelayTime = std::min(image.delay, longest_delay);
+    control.TransparentColor = image.first ? NO_TRANSPARENT_COLOR : transparent;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
     ok_ = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
               GIF_OK &&
           EGifPutImageDesc(gif_, r.x, r.y, r.w, r.h, false, nullptr) == GIF_OK;
     for (int y = 0; ok_ && y < r.h; ++y) {
-      ok_ = EGifPutLine(gif_, &piece.pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
+      ok_ = EGifPutLine(gif_, &image.pixels[static_cast<std::size_t>(y) * r.w], r.w) == GIF_OK;
     }
   }
 
-  // What a piece costs besides its pixels' codes: its control block, its descriptor, the
-  // codes that start and end it.
-  static constexpr std::size_t piece_bits = 8 * 21 + 2 * 6;
-  // A band this wide is split without weighing: weighing the box across it is slow and
-  // has not once paid on the sample games.
-  static constexpr int wide_gap = 24;
   static constexpr std::size_t unlimited = SIZE_MAX;
   static constexpr int longest_delay = 65'535;  // centiseconds
 
@@ -428,10 +323,11 @@ class GifWriter {
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
   std::string bytes_;
-  Frame last_;
+  Frame last_;     // the screen as the images so far leave it
+  Image pending_;  // written once the next change, or the end, fixes its delay
   LzwChooser chooser_;
   StringTable table_{colours};            // for the plain encodings
-  std::vector<GifByteType> own_, clear_;  // a piece's pixels, kept between pieces
+  std::vector<GifByteType> own_, clear_;  // an image's pixels, kept between images
 };
 
 int usage(const std::string& what) {
