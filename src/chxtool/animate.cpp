@@ -300,7 +300,6 @@ class GifWriter {
 
   void put(Image& image) {
     const Rect& r = image.at;
-    fprintf(stderr, "img %d %d %d %d at %zu\n", r.x, r.y, r.w, r.h, bytes_.size());
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     // A delay has 16 bits; a step is one image all the same.
