@@ -21,9 +21,10 @@ namespace {
 using platform::screen_height;
 using platform::screen_width;
 
-constexpr int transparent = 16;  // the colour map is padded to 32: index 16 is no colour
-
-constexpr int code_size = 5;  // 16 colours and the transparent index
+// The replay screen draws in nine of the sixteen colours and never in dark blue, which
+// leaves 16 indices, a code a bit shorter than with a seventeenth.
+constexpr int transparent = 1;
+constexpr int code_size = 4;
 
 int to_string_output(GifFileType* gif, const GifByteType* bytes, int size) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
@@ -38,7 +39,7 @@ class GifWriter {
     gif_ = EGifOpen(&bytes_, to_string_output, &error);
     if (gif_ == nullptr) return;
     ColorMapObject* map = GifMakeMapObject(1 << code_size, nullptr);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < (1 << code_size); ++i) {
       map->Colors[i] = {platform::vga_palette[i].r, platform::vga_palette[i].g,
                         platform::vga_palette[i].b};
     }
@@ -64,6 +65,11 @@ class GifWriter {
   // `held`: delays the frame shows for.
   void add(Frame frame, int held) {
     if (!ok_) return;
+    if (std::find(frame.begin(), frame.end(), transparent) != frame.end()) {
+      ok_ = false;  // would show through: better no GIF than a wrong one
+      why_ = "the screen shows the colour kept for transparency";
+      return;
+    }
     const int delay = delay_ * held;
     if (last_.empty()) {
       pending_ = {{0, 0, width_, height_}, encode(frame, {0, 0, width_, height_}), delay, true};
@@ -80,13 +86,16 @@ class GifWriter {
     last_ = std::move(frame);
   }
 
-  // The whole file; empty when giflib failed.
+  // The whole file; empty, with why(), when it could not be made.
   std::string finish() {
     if (ok_ && !last_.empty()) put(pending_);
     const bool closed = gif_ != nullptr && EGifCloseFile(gif_, nullptr) == GIF_OK;
     gif_ = nullptr;
-    return ok_ && closed ? bytes_ : "";
+    if (ok_ && closed) return bytes_;
+    if (why_.empty()) why_ = "giflib failed";
+    return "";
   }
+  const std::string& why() const { return why_; }
 
  private:
   struct Image {
@@ -148,12 +157,12 @@ class GifWriter {
     ok_ = ok_ && EGifPutCodeNext(gif_, nullptr) == GIF_OK;
   }
 
-  static constexpr std::size_t unlimited = SIZE_MAX;
   static constexpr int longest_delay = 65'535;  // centiseconds
 
   int width_, height_, delay_ = 100;
   GifFileType* gif_ = nullptr;
   bool ok_ = false;
+  std::string why_;
   std::string bytes_;
   Frame last_;     // the screen as the images so far leave it
   Image pending_;  // written once the next change, or the end, fixes its delay
@@ -204,7 +213,7 @@ int run_animate(const Arguments& args) {
   gif.add(std::move(pending), 3);
   const std::string bytes = gif.finish();
   if (bytes.empty()) {
-    err_line(std::string("chxtool animate: cannot encode ") + args.out);
+    err_line(std::string("chxtool animate: cannot encode ") + args.out + ": " + gif.why());
     return exit_failed;
   }
   if (const std::string why = write_output(args.out, bytes, args.force); !why.empty()) {

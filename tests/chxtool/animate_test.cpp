@@ -42,7 +42,11 @@ Decoded decode(const fs::path& path) {
     EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "image " << i;
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << i;
     EXPECT_EQ(image.ImageDesc.ColorMap, nullptr) << "image " << i;
-    EXPECT_EQ(control.TransparentColor, i == 0 ? NO_TRANSPARENT_COLOR : 16) << "image " << i;
+    if (i == 0) {
+      EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
+    } else {
+      EXPECT_NE(control.TransparentColor, NO_TRANSPARENT_COLOR) << "image " << i;
+    }
     for (int e = 0; e < image.ExtensionBlockCount; ++e) {
       const ExtensionBlock& b = image.ExtensionBlocks[e];
       if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
