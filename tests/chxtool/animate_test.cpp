@@ -1,7 +1,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tool.h"
@@ -12,12 +14,16 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Decoded {
-  std::vector<std::vector<std::uint8_t>> frames;  // whole screens, composited
-  std::vector<int> delays;                        // centiseconds
+  std::vector<std::vector<std::uint8_t>> frames;  // the screen after each image, composited
+  std::vector<int> delays;                        // each image's, centiseconds
   bool loops = false;
   int width = 0, height = 0;
 };
 
+// Applies the images in order as a viewer does; fails the test on an image a browser could
+// show otherwise: one without its own delay of 2 cs or more, one with a colour table of its
+// own, a disposal other than leaving it in place, a first image that does not cover the
+// screen opaque.
 Decoded decode(const fs::path& path) {
   Decoded d;
   int error = 0;
@@ -28,11 +34,19 @@ Decoded decode(const fs::path& path) {
   }
   d.width = gif->SWidth;
   d.height = gif->SHeight;
-  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(d.width) * d.height, 0);
+  constexpr std::uint8_t unset = 0xff;  // no palette index: shows a pixel no image wrote
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(d.width) * d.height, unset);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     GraphicsControlBlock control{};
-    DGifSavedExtensionToGCB(gif, i, &control);
+    EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "image " << i;
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << i;
+    EXPECT_EQ(image.ImageDesc.ColorMap, nullptr) << "image " << i;
+    if (i == 0) {
+      EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
+    } else {
+      EXPECT_NE(control.TransparentColor, NO_TRANSPARENT_COLOR) << "image " << i;
+    }
     for (int e = 0; e < image.ExtensionBlockCount; ++e) {
       const ExtensionBlock& b = image.ExtensionBlocks[e];
       if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
@@ -49,8 +63,6 @@ Decoded decode(const fs::path& path) {
             static_cast<std::uint8_t>(index);
       }
     }
-    // The pieces of one frame are shown at once: the last holds the delay.
-    if (control.DelayTime == 0 && i + 1 < gif->ImageCount) continue;
     d.frames.push_back(canvas);
     d.delays.push_back(control.DelayTime);
   }
@@ -58,24 +70,45 @@ Decoded decode(const fs::path& path) {
   return d;
 }
 
-// Each frame of the GIF, pixel for pixel, is the headless display's snapshot after as many
-// forward keys; `first` is the step of the first frame.
-void expect_snapshots(const Decoded& d, const fs::path& dir, const std::string& game, int first) {
-  const int keys = first + static_cast<int>(d.frames.size()) - 1;
+struct Shown {
+  std::vector<std::uint8_t> screen;
+  int delay;  // centiseconds
+};
+
+// What the GIF should show: the headless display's snapshot after each count of forward
+// keys from `first`, `steps` of them, each pixel as scale x scale, the last held three
+// delays; a step that changes nothing only lengthens the one before it.
+std::vector<Shown> expected(const fs::path& dir, const std::string& game, int first, int steps,
+                            int scale, int delay) {
+  const int keys = first + steps - 1;
   const auto r =
       boardvue::testing::run_boardvue({game}, std::string(static_cast<std::size_t>(keys), 'd'), dir,
                                       {{"BOARDVUE_SNAPSHOT", "shot"}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  for (std::size_t i = 0; i < d.frames.size(); ++i) {
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<Shown> out;
+  for (int i = 0; i < steps; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "shot-%04d.png", first + static_cast<int>(i) + 1);
+    std::snprintf(name, sizeof name, "shot-%04d.png", first + i + 1);
     const auto shot = boardvue::testing::read_png(dir / name);
-    ASSERT_EQ(shot.pixels.size(), d.frames[i].size()) << name;
-    std::size_t differing = 0;
-    for (std::size_t p = 0; p < shot.pixels.size(); ++p)
-      differing += shot.pixels[p] != d.frames[i][p];
-    EXPECT_EQ(differing, 0u) << game << ": frame " << i << " against " << name;
+    std::vector<std::uint8_t> screen(shot.pixels.size() * scale * scale);
+    const int w = shot.width * scale;
+    for (std::size_t p = 0; p < screen.size(); ++p)
+      screen[p] = shot.at(static_cast<int>(p % w) / scale, static_cast<int>(p / w) / scale);
+    const int held = (i + 1 == steps ? 3 : 1) * delay;
+    if (!out.empty() && out.back().screen == screen) {
+      out.back().delay += held;
+    } else {
+      out.push_back({std::move(screen), held});
+    }
   }
+  for (Shown& s : out) s.delay = std::min(s.delay, 65'535);  // a GIF's delay has 16 bits
+  return out;
+}
+
+// The steps the command says it wrote: "OUT: N frames, B bytes".
+int steps_written(const std::string& out) {
+  const std::size_t at = out.find(": ");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 2);
 }
 
 struct Case {
@@ -84,45 +117,62 @@ struct Case {
   std::vector<std::string> options;
   int first_step;
   int status;
+  int scale = 1;
+  int delay_ms = 250;
 };
+
+const char* const scrolling_game =
+    "1. Nf3 Nf6\n2. Ng1 Ng8\n3. Nf3 Nf6\n4. Ng1 Ng8\n5. Nf3 Nf6\n6. Ng1 Ng8\n7. Nf3 Nf6\n"
+    "8. Ng1 Ng8\n9. Nf3 Nf6\n10. Ng1 Ng8\n11. Nf3 Nf6\n12. Ng1 Ng8\n13. Nf3 Nf6\n"
+    "14. Ng1 Ng8\n15. Nf3 Nf6\n16. Ng1 Ng8\n17. Nf3 Nf6\n18. Ng1 Ng8\n19. e4 e5\n";
 
 const Case cases[] = {
     {"plain.chx", ">Short\n1. e4 e5\n* a comment line is a step\n2. Nf3 Nc6\n", {}, 0, 0},
+    // Ends on the step that shows the error mark.
     {"stopped.chx", "1. e4 e5\n* no knight gets there\n2. Nd4\n", {}, 0, 1},
     {"setup.chx", ">Ending\n$\nWKe1\nWPb2\nBKe8\n$\n1. b4 Kd7\n2. b5\n", {}, 0, 0},
     {"bounds.chx", "1. e4 e5\n2. Nf3 Nc6\n3. Bb5 a6\n", {"--from", "2", "--to", "4"}, 2, 0},
-    // The move list scrolls: a frame rewrites the panel, its unchanged pixels mostly in
-    // their own colour rather than transparent.
-    {"scrolls.chx",
-     "1. Nf3 Nf6\n2. Ng1 Ng8\n3. Nf3 Nf6\n4. Ng1 Ng8\n5. Nf3 Nf6\n6. Ng1 Ng8\n7. Nf3 Nf6\n"
-     "8. Ng1 Ng8\n9. Nf3 Nf6\n10. Ng1 Ng8\n11. Nf3 Nf6\n12. Ng1 Ng8\n13. Nf3 Nf6\n"
-     "14. Ng1 Ng8\n15. Nf3 Nf6\n16. Ng1 Ng8\n17. Nf3 Nf6\n18. Ng1 Ng8\n19. e4 e5\n",
-     {},
-     0,
-     0},
+    // The move list scrolls: a box from the board to the panels, most of it unchanged.
+    {"scrolls.chx", scrolling_game, {}, 0, 0},
+    {"scaled.chx", "1. e4 e5\n* no knight gets there\n2. Nd4\n", {"--scale", "2"}, 0, 1, 2},
+    // The shortest delay, and the longest, whose last image would pass 16 bits held three.
+    {"fast.chx", "1. e4 e5\n2. Nf3\n", {}, 0, 0, 1, 20},
+    {"slow.chx", "1. e4 e5\n2. Nf3\n", {}, 0, 0, 1, 655'350},
 };
 
-TEST(Animate, EveryFrameIsTheReplayScreenAfterAsManyForwardSteps) {
+TEST(Animate, EachStepIsOneImageComposingTheReplayScreen) {
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.write(c.name, c.game_file);
-    std::vector<std::string> args = {"animate", c.name, "-o", "out.gif", "--delay", "250"};
+    std::vector<std::string> args = {"animate", c.name,    "-o",
+                                     "out.gif", "--delay", std::to_string(c.delay_ms)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto r = chxtool(args, dir.path());
-    ASSERT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    ASSERT_EQ(r.status, c.status) << r.err;
+    const int steps = steps_written(r.out);
+    ASSERT_GE(steps, 2) << r.out;
     const Decoded d = decode(dir.path() / "out.gif");
-    ASSERT_GE(d.frames.size(), 2u) << c.name;
-    EXPECT_EQ(d.width, 640);
+    EXPECT_EQ(d.width, 640 * c.scale);
+    EXPECT_EQ(d.height, 480 * c.scale);
     EXPECT_TRUE(d.loops);
-    EXPECT_EQ(d.delays.front(), 25);
-    EXPECT_EQ(d.delays.back(), 75) << "the last frame is held three delays";
-    expect_snapshots(d, dir.path(), c.name, c.first_step);
+    const std::vector<Shown> want =
+        expected(dir.path(), c.name, c.first_step, steps, c.scale, (c.delay_ms + 5) / 10);
+    ASSERT_EQ(d.frames.size(), want.size()) << "one image a step";
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_GE(d.delays[i], 2) << "image " << i;
+      EXPECT_EQ(d.delays[i], want[i].delay) << "image " << i;
+      std::size_t differing = 0;
+      for (std::size_t p = 0; p < want[i].screen.size(); ++p)
+        differing += want[i].screen[p] != d.frames[i][p];
+      EXPECT_EQ(differing, 0u) << "image " << i << " against its step's snapshot";
+    }
   }
 }
 
 TEST(Animate, AStoppedGameEndsOnItsErrorMark) {
   ScratchDir dir;
-  dir.write("stopped.chx", cases[1].game_file);
+  dir.write("stopped.chx", cases[1].game_file);  // its error mark at the sixth step
   ASSERT_EQ(chxtool({"animate", "stopped.chx", "-o", "a.gif"}, dir.path()).status, 1);
   // The start, the step onto the first line, e4, e5, the comment, the knight that cannot
   // move: nothing after.

@@ -138,8 +138,8 @@ std::vector<int> waits(const Gif& g) {
   return out;
 }
 
-// The longest delay is every frame's, and the last frame's three of them are all held,
-// though they add up past the 16 bits a GIF gives one image's delay.
+// The longest delay is every frame's; the last frame's three of them, past the 16 bits a GIF
+// gives one image's delay, are cut to what its one image holds.
 TEST_F(Options, TheLongestDelayIsHeldWholeByEveryFrame) {
   ASSERT_EQ(chxtool({"animate", "g.chx", "-o", "short.gif", "--delay", "20"}, dir_.path()).status,
             0);
@@ -151,8 +151,7 @@ TEST_F(Options, TheLongestDelayIsHeldWholeByEveryFrame) {
   EXPECT_EQ(brief_waits.back(), 6);
   brief_waits.pop_back();
   EXPECT_EQ(brief_waits, std::vector<int>(brief_waits.size(), 2));
-  // Each frame but the last waits once, the last three times.
-  EXPECT_EQ(waits(held), std::vector<int>(brief_waits.size() + 3, 65'535));
+  EXPECT_EQ(waits(held), std::vector<int>(brief_waits.size() + 1, 65'535));
   EXPECT_EQ(held.screen, brief.screen) << "what holds the delay changes nothing shown";
 }
 
