@@ -69,8 +69,10 @@ bool unknown_option(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No game file can sensibly be named this, so these are taken as options.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  // No game file can sensibly be named this, so these are taken as options; -h only while no
+  // game file has that name.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
+                    (std::strcmp(argv[1], "-h") == 0 && unknown_option(argv[1])))) {
     return say("help", usage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -1,9 +1,7 @@
 #include "platform/data_folders.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,25 +138,25 @@ std::optional<fs::path> find_in_folders(std::string_view name,
   return std::nullopt;
 }
 
+namespace {
+
+// Where an installed program finds a plain name that the current directory lacks.
+std::optional<std::filesystem::path> installed_copy(const char* name) {
+  if (!is_plain_name(name)) return std::nullopt;
+  return find_in_folders(name, installed_data_folders());
+}
+
+}  // namespace
+
 int open_game_file(const char* name) {
   if (const int fd = open_dos_file(name); fd >= 0) return fd;
-  // Only a plain name is looked for elsewhere, and only by the installed program.
-  if (!is_plain_name(name)) return -1;
-  const auto found = find_in_folders(name, installed_data_folders());
-  if (!found) return -1;
-  const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat info;
-  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  const auto found = installed_copy(name);
+  return found ? open_dos_file(found->c_str()) : -1;
 }
 
 bool open_game_file(TextReader& reader, const char* name) {
   if (reader.open(name)) return true;
-  if (!is_plain_name(name)) return false;
-  const auto found = find_in_folders(name, installed_data_folders());
+  const auto found = installed_copy(name);
   return found && reader.open_exact(found->c_str());
 }
 

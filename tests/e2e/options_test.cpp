@@ -40,6 +40,7 @@ TEST(Options, AnArgumentThatLooksLikeAnOptionAndNamesNoFileIsAUsageError) {
       {{"-"}, nullptr, 2, "boardvue: unknown option '-'", false},
       {{"-help"}, nullptr, 2, "boardvue: unknown option '-help'", false},
       {{"-x"}, "-x", 0, "", false},
+      {{"-h"}, "-h", 0, "", false},
       {{"-X.CHX"}, "-x.chx", 0, "", false},  // found as the load finds it, in any case
   };
   for (const Case& c : cases) {
