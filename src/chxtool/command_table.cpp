@@ -6,6 +6,8 @@ namespace boardvue::chxtool {
 
 namespace {
 
+// Each command's page: what stands before its options, the options, and its exit status.
+
 // import
 constexpr char import_about[] =
     "NAME\n"
