@@ -365,7 +365,7 @@ const char overview[] =
     "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"
     "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
-    "                    [--delay MS] [--scale 1|2|3] [--force]\n"
+    "                    [--delay MS] [--scale 1|2|3] [--force] [--partial]\n"
     "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
     "                 [--partial]\n"
     "    chxtool html DIR -o SITE [--scale 1|2|3] [--force]\n"

@@ -172,6 +172,30 @@ TEST(HelpAndManPage, NameTheSameCommands) {
   for (const std::string& name : everyones) EXPECT_TRUE(man.options.contains(name)) << name;
 }
 
+// The options chxtool --help's synopsis gives each command, over all its lines.
+std::map<std::string, std::set<std::string>> overview_synopsis() {
+  ScratchDir dir;
+  std::map<std::string, std::set<std::string>> by_command;
+  std::string command;
+  for (const std::string& line : section_of(chxtool({"--help"}, dir.path()).out, "SYNOPSIS")) {
+    const std::vector<std::string> w = words_of(line);
+    if (w.size() > 1 && w[0] == "chxtool") command = w[1];
+    for (const std::string& word : w) {
+      if (is_option(word)) by_command[command].insert(word);
+    }
+  }
+  by_command.erase("COMMAND");
+  return by_command;
+}
+
+TEST(HelpAndManPage, TheOverviewGivesEachCommandTheOptionsOfItsOwnPage) {
+  const auto overview = overview_synopsis();
+  ASSERT_FALSE(overview.empty());
+  for (const auto& [command, options] : overview) {
+    EXPECT_EQ(options, read_help(help_of(command)).synopsis) << command;
+  }
+}
+
 TEST(HelpAndManPage, EveryOptionOfAPageIsInTheManPageAndTheOtherWayRound) {
   const ManPage man = read_man_page();
   ASSERT_FALSE(man.options.empty());
