@@ -28,7 +28,7 @@
 #include "display/gfx.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 #include "platform/files.h"
 
 namespace boardvue::chxtool {

@@ -12,7 +12,7 @@
 #include "chess/san.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 
 namespace boardvue::pgn {
 

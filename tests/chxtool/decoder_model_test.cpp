@@ -7,7 +7,7 @@
 #include "chess/san.h"
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 #include "support/harness.h"
 
 namespace boardvue::chxtool {

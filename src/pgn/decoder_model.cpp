@@ -1,4 +1,4 @@
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,4 +1,6 @@
-// How each move is written in a game file so that the replay's decoder finds its piece.
+// A model of the replay's decoder (position/decoder.cpp and the resolvers beside it), kept
+// here because the tools cannot ask the replay: how each move is written in a game file so
+// that the decoder finds its piece. tests/chxtool/decoder_model_test.cpp holds the two together.
 //
 // The decoder finds rooks and knights through officer slots (which slot a piece started in)
 // and with its own geometry, bishops by the colour of their squares, queens and kings as the
