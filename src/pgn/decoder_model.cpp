@@ -237,6 +237,11 @@ bool DecoderModel::resolves(const Position& p, const Move& m, const std::string&
          slots_[slot].rank == m.from.rank_digit() && slots_[slot].square == from;
 }
 
+bool DecoderModel::finds(const Position& p, const Move& m, const std::string& word) const {
+  int slot = -1;
+  return resolves(p, m, word, slot);
+}
+
 // The slot the decoder gives a promoted rook, knight or bishop; -1 when none is free.
 int DecoderModel::promotion_slot(const Position& p, const Move& m) const {
   const int base = side_base(p.side_to_move);

@@ -44,6 +44,9 @@ class DecoderModel {
   // hold the move.
   WrittenMove write(const chess::Position& p, const chess::Move& m, const chess::Position& after,
                     std::string& cannot_hold);
+  // Whether the decoder, given `word` (as written, 'x' and '+' too) for the legal move `m`
+  // of the side to move, finds the piece that makes it.
+  bool finds(const chess::Position& p, const chess::Move& m, const std::string& word) const;
   // The word "K": the side's king stays where it is.
   WrittenMove write_null(const chess::Position& p) const;
 
