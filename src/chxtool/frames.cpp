@@ -140,7 +140,7 @@ PgnGameFile pgn_game_file(const std::string& path, int number, bool partial) {
     return file;
   }
   pgn::ComposedGame composed = pgn::compose_game_file(game, partial);
-  if (!composed.ok) file.refused = path + ": " + game_name(game) + ": " + composed.problem;
+  if (!composed.ok) file.refused = path + ": " + game_name(game) + ": " + composed.problem.text();
   if (!composed.ok && !composed.partial) return file;
   file.cut = composed.partial;
   file.text = std::move(composed.text);

@@ -28,7 +28,7 @@
 #include "display/gfx.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 #include "platform/files.h"
 
 namespace boardvue::chxtool {
@@ -241,7 +241,7 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
     return report("not written: one import names at most 9,999,999 games");
   }
   const ComposedGame composed = compose_game_file(game, args.partial);
-  if (!composed.ok && !composed.partial) return report(composed.problem);
+  if (!composed.ok && !composed.partial) return report(composed.problem.text());
   // Again when another program takes the name while the file is written.
   for (;;) {
     const Place place = place_game(stem, game.number, count, composed, folder);
@@ -272,7 +272,7 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
     }
     folder.wrote(place.name, source);
     out_line(path + ": " + std::to_string(composed.half_moves) + " half-moves");
-    if (composed.partial) return report(composed.problem + "; written in part to " + path);
+    if (composed.partial) return report(composed.problem.text() + "; written in part to " + path);
     return Imported::written;
   }
 }

@@ -166,7 +166,7 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
     row.half_moves = composed.half_moves;
     row.setup = !game.tag("FEN").empty();
     row.ok = composed.ok;
-    row.reason = composed.problem;
+    row.reason = composed.problem.text();
     printer.add(row);
     all_ok = all_ok && row.ok;
   }

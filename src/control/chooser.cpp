@@ -187,19 +187,29 @@ class Rows {
   std::vector<std::string> blocks_;
 };
 
-// "34... d1=Q: a game file cannot hold a second queen" as "second queen at 34...d1=Q".
-std::string short_reason(const std::string& problem) {
-  const std::size_t colon = problem.find(": ");
-  if (colon == std::string::npos || problem.compare(0, 5, "line ") == 0) return problem;
-  std::string where = problem.substr(0, colon), what = problem.substr(colon + 2);
-  for (const char* lead : {"a game file cannot hold ", "a ", "an "}) {
-    if (what.compare(0, std::strlen(lead), lead) == 0) what.erase(0, std::strlen(lead));
+}  // namespace
+
+std::string short_reason(const pgn::Problem& problem) {
+  using Kind = pgn::Problem::Kind;
+  std::string what = problem.detail;
+  for (const char* article : {"a ", "an "}) {
+    if (what.compare(0, std::strlen(article), article) == 0) what.erase(0, std::strlen(article));
   }
-  if (const std::size_t dots = where.find("... "); dots != std::string::npos)
-    where.erase(dots + 3, 1);
-  if (const std::size_t dot = where.find(". "); dot != std::string::npos) where.erase(dot + 1, 1);
-  return what + " at " + where;
+  const auto& at = problem.at;
+  switch (problem.kind) {
+    case Kind::unreadable_fen:
+      return what + " at the FEN cannot be read";
+    case Kind::unplayable:
+    case Kind::cannot_hold:
+      // The rows have always said a setup the format cannot hold is "at at the start".
+      if (!at) return what + " at at the start";
+      return what + " at " + std::to_string(at->number) + (at->black ? "..." : ".") + at->text;
+    default:
+      return problem.text();
+  }
 }
+
+namespace {
 
 // What a row says once its game is read whole: the half-moves, or why it cannot be replayed.
 struct Composed {
@@ -252,7 +262,7 @@ class GameIndex {
     if (game != nullptr) {
       composed = pgn::compose_game_file(*game);
     } else {
-      composed.problem = "it cannot be read again";
+      composed.problem = pgn::Problem::said_whole("it cannot be read again");
     }
     composed_[i] = {composed.half_moves, composed.ok ? "" : short_reason(composed.problem)};
     return composed;
@@ -469,7 +479,7 @@ void remember_page(const std::string& path) {
 void replay_game(GameIndex& index, std::size_t i, const std::string& path,
                  const pgn::PgnGame* game) {
   const pgn::ComposedGame composed = index.compose(i, game);
-  if (!composed.ok) return say_cannot_replay(path.c_str(), i, composed.problem);
+  if (!composed.ok) return say_cannot_replay(path.c_str(), i, composed.problem.text());
   const std::string base = pgn::numbered_file_base(pgn::pgn_stem(path), static_cast<int>(i) + 1,
                                                    static_cast<int>(index.count()));
   reset_game_state();

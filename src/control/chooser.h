@@ -2,7 +2,15 @@
 // the game file chxtool import writes for it.
 #pragma once
 
+#include <string>
+
+#include "pgn/problem.h"
+
 namespace boardvue {
+
+// What a row of the page says of a game that cannot be replayed, made from the reason's
+// parts: "second queen at 34...d1=Q" for "34... d1=Q: a game file cannot hold a second queen".
+std::string short_reason(const pgn::Problem& problem);
 
 // Whether the name a game is loaded by names PGN games: it ends in ".pgn" in any case, the
 // file opens, and its first byte that is not blank is '['. Any other name loads as a game file.

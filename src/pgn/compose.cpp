@@ -12,7 +12,7 @@
 #include "chess/san.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 
 namespace boardvue::pgn {
 
@@ -186,9 +186,8 @@ std::string move_line(int number, const std::string& white, const std::string& b
   return without(line, 'x');
 }
 
-std::string move_label(const Position& p, const std::string& text) {
-  return std::to_string(p.fullmove_number) + (p.side_to_move == Colour::white ? ". " : "... ") +
-         text;
+Problem::Move move_at(const Position& p, const std::string& text) {
+  return {p.fullmove_number, p.side_to_move == Colour::black, text};
 }
 
 struct MovePair {
@@ -268,7 +267,7 @@ class Composer {
   Composer(const PgnGame& game, bool partial) : game_(game), partial_(partial) {}
 
   ComposedGame compose() {
-    out_.ok = game_.error.empty() ? start() : fail(game_.error);
+    out_.ok = game_.error.empty() ? start() : fail(Problem::said_whole(game_.error));
     const bool started = out_.ok;
     carry(0, movetext_after("", game_.leading_notes));
     // A pair of moves a line, and a null move or two besides.
@@ -279,24 +278,28 @@ class Composer {
       finish("");
     } else if (partial_ && started) {
       out_.partial = true;
-      finish("Stops before " + out_.problem);
+      finish("Stops before " + out_.problem.text());
     }
     return std::move(out_);
   }
 
  private:
-  bool fail(const std::string& problem) {
-    out_.problem = problem;
+  bool fail(Problem problem) {
+    out_.problem = std::move(problem);
     return false;
+  }
+  bool fail(Problem::Kind kind, std::string detail) {
+    return fail({kind, std::nullopt, std::move(detail)});
   }
 
   bool start() {
     const std::string fen = game_.tag("FEN");
     position_ = Position::start();
     model_ = DecoderModel::standard();
-    if (fen.empty()) return game_.tag("SetUp") == "1" ? fail("a SetUp tag without a FEN") : true;
+    if (fen.empty())
+      return game_.tag("SetUp") == "1" ? fail(Problem::Kind::setup_without_fen, "") : true;
     const chess::FenResult r = chess::parse_fen(fen);
-    if (!r.ok) return fail("the FEN cannot be read: " + r.error);
+    if (!r.ok) return fail(Problem::Kind::unreadable_fen, r.error);
     // The normal start needs no setup block, whoever is to move.
     Position placement = r.position;
     placement.side_to_move = Colour::white;
@@ -308,7 +311,7 @@ class Composer {
     if (placement == Position::start()) return true;
     std::string cannot_hold;
     model_ = DecoderModel::setup(position_, records_, cannot_hold);
-    if (!cannot_hold.empty()) return fail("at the start: a game file cannot hold " + cannot_hold);
+    if (!cannot_hold.empty()) return fail(Problem::Kind::cannot_hold, cannot_hold);
     setup_ = true;
     return true;
   }
@@ -316,17 +319,19 @@ class Composer {
   bool play(const PgnMove& token) {
     const chess::SanResult san = chess::parse_san(position_, token.text);
     // Made only for a failure: most moves need none.
-    const auto label = [&] { return move_label(position_, token.text); };
-    if (!san.ok) return fail(label() + ": " + san.error);
+    const auto fail_at = [&](Problem::Kind kind, std::string detail) {
+      return fail({kind, move_at(position_, token.text), std::move(detail)});
+    };
+    if (!san.ok) return fail_at(Problem::Kind::unplayable, san.error);
     // A setup's castling rights and en passant square cannot be written; what matters is
     // whether the replay plays the game's moves, which the verifying replay shows, except for
     // an en passant capture on the first move, which needs the move before it.
     if (setup_ && san.move.kind == MoveKind::en_passant && out_.entries.empty()) {
-      return fail(label() + ": a game file cannot hold the en passant square of the FEN");
+      return fail_at(Problem::Kind::cannot_hold, "the en passant square of the FEN");
     }
     const bool white = position_.side_to_move == Colour::white;
     if (white && static_cast<int>(pairs_.size()) == max_move_lines) {
-      return fail(label() + ": a game file cannot hold more than 148 move lines");
+      return fail_at(Problem::Kind::cannot_hold, "more than 148 move lines");
     }
     Position after = position_;
     after.play(san.move);
@@ -337,7 +342,7 @@ class Composer {
     } else {
       std::string cannot_hold;
       written = model.write(position_, san.move, after, cannot_hold);
-      if (!cannot_hold.empty()) return fail(label() + ": a game file cannot hold " + cannot_hold);
+      if (!cannot_hold.empty()) return fail_at(Problem::Kind::cannot_hold, cannot_hold);
       ++out_.half_moves;
     }
     model_ = model;

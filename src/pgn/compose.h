@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "pgn/pgn.h"
+#include "pgn/problem.h"
 
 namespace boardvue::pgn {
 
 struct ComposedGame {
   bool ok = false;
-  std::string problem;               // why the game cannot be written, naming the move
+  Problem problem;                   // why the game cannot be written, at which move
   std::string text;                  // the game file
   std::vector<std::string> entries;  // what the decoder will record, move by move
   int half_moves = 0;

@@ -1,4 +1,6 @@
 // Files the DOS way: relative names matched case-insensitively, '\' as a separator, text mode.
+// Each part is in a file named for it: dos_names, text_reader, small_files, read_ahead,
+// replacing_file and text_writer (.cpp), with file_access.h what they share.
 #pragma once
 
 #include <sys/types.h>

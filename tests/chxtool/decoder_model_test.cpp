@@ -7,7 +7,7 @@
 #include "chess/san.h"
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 #include "support/harness.h"
 
 namespace boardvue::chxtool {
@@ -71,7 +71,7 @@ TEST(DecoderModel, PredictsTheReplayOnRandomGames) {
     const std::string fen = starts[n % 4];
     const RandomGame g = random_game(random, fen, 220);
     const ComposedGame composed = compose_game_file(g.pgn);
-    ASSERT_TRUE(composed.ok) << composed.problem;
+    ASSERT_TRUE(composed.ok) << composed.problem.text();
     const auto path = dir.write("random.chx", composed.text);
     const Replay r = replay_game_file(path.string());
     ASSERT_EQ(r.status, Replay::Status::ok)

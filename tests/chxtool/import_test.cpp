@@ -44,7 +44,7 @@ TEST(Compose, WritesCommentsOneShortLinePerMovePairTheTagsAndTheTitleLast) {
   const ComposedGame g = composed(
       "[White \"Morphy, Paul\"]\n[Black \"Anderssen, Adolf\"]\n[Date \"1858.12.20\"]\n"
       "{Played in Paris.} 1. e4 {after White} e5 2. Nf3 Nc6 3. Bb5 a6 4. O-O 1-0\n");
-  ASSERT_TRUE(g.ok) << g.problem;
+  ASSERT_TRUE(g.ok) << g.problem.text();
   EXPECT_EQ(g.text,
             "* Played in Paris.\n"
             "1. e4 e5\n* after White\n2. Nf3 Nc6\n3. Bb5 a6\n4. 0-0 1-0\n"
@@ -77,7 +77,7 @@ TEST(Compose, WritesEachMoveSoThatTheDecoderFindsItsPiece) {
   };
   for (const Case& c : cases) {
     const ComposedGame g = composed(c.pgn);
-    ASSERT_TRUE(g.ok) << c.pgn << ": " << g.problem;
+    ASSERT_TRUE(g.ok) << c.pgn << ": " << g.problem.text();
     const auto lines = move_lines(g.text);
     EXPECT_EQ(lines.back(), c.line) << c.pgn;
     // The last entry is Black's king standing still after a last White move.
@@ -114,7 +114,8 @@ TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
   for (const Case& c : cases) {
     const ComposedGame g = composed(c.pgn);
     EXPECT_FALSE(g.ok) << c.pgn;
-    EXPECT_NE(g.problem.find(c.problem), std::string::npos) << c.pgn << ": " << g.problem;
+    EXPECT_NE(g.problem.text().find(c.problem), std::string::npos)
+        << c.pgn << ": " << g.problem.text();
   }
 }
 
@@ -126,16 +127,16 @@ TEST(Compose, AGameFileHoldsAtMost148MoveLines) {
   }
   const ComposedGame g = composed(moves);
   EXPECT_FALSE(g.ok);
-  EXPECT_EQ(g.problem, "149. Nf3: a game file cannot hold more than 148 move lines");
+  EXPECT_EQ(g.problem.text(), "149. Nf3: a game file cannot hold more than 148 move lines");
   const ComposedGame fits = composed(moves.substr(0, moves.find("149.")));
-  ASSERT_TRUE(fits.ok) << fits.problem;
+  ASSERT_TRUE(fits.ok) << fits.problem.text();
   EXPECT_EQ(move_lines(fits.text).size(), 148u);
 }
 
 TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
   const ComposedGame g =
       composed("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n40... Kd7 41. e4 Kc6 0-1\n");
-  ASSERT_TRUE(g.ok) << g.problem;
+  ASSERT_TRUE(g.ok) << g.problem.text();
   EXPECT_EQ(g.text,
             "$\nWKe1\nWPe2\nBKe8\n$\n"
             "40. K Kd7\n41. e4 Kc6\n* 0-1\n>;[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n>;=0-1\n"
@@ -148,7 +149,7 @@ TEST(Compose, AGameThatBlackBeginsStartsWithWhitesKingStandingStill) {
 TEST(Compose, TheNormalStartGivenAsFenNeedsNoSetupBlock) {
   const ComposedGame g = composed(
       "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4\n");
-  ASSERT_TRUE(g.ok) << g.problem;
+  ASSERT_TRUE(g.ok) << g.problem.text();
   EXPECT_EQ(g.text.find('$'), std::string::npos) << g.text;
   EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. e4"});
 }
@@ -169,7 +170,7 @@ TEST(Compose, LongLinesLoseTheirDotThenTheirMarks) {
     const std::string n = c.number;
     const ComposedGame g =
         composed("[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 " + n + "\"]\n" + n + ". bxa8=Q+ Ke7\n");
-    ASSERT_TRUE(g.ok) << g.problem;
+    ASSERT_TRUE(g.ok) << g.problem.text();
     EXPECT_EQ(move_lines(g.text), std::vector<std::string>{c.line});
   }
 }
@@ -178,7 +179,7 @@ TEST(Compose, CommentsAreWrappedAndLimited) {
   std::string comment;
   for (int i = 0; i < 40; ++i) comment += "word" + std::to_string(i) + " ";
   const ComposedGame g = composed("{" + comment + "} {Averyveryverylongwordthatiscut}\n1. e4\n");
-  ASSERT_TRUE(g.ok) << g.problem;
+  ASSERT_TRUE(g.ok) << g.problem.text();
   EXPECT_EQ(g.text.rfind("* word0 word1 word2\n* word3 word4 word5\n", 0), 0u) << g.text;
   std::size_t comment_lines = 0;
   for (std::size_t at = 0; at < g.text.size(); at = g.text.find('\n', at) + 1) {
@@ -198,7 +199,7 @@ TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   std::string long_comment;
   for (int i = 0; i < 30; ++i) long_comment += "Caf\xC3\xA9 " + std::to_string(i) + " ";
   const ComposedGame g = composed("1. e4 {short} e5 {" + long_comment + "} 2. Nf3 {\tOK\n} *\n");
-  ASSERT_TRUE(g.ok) << g.problem;
+  ASSERT_TRUE(g.ok) << g.problem.text();
   EXPECT_EQ(g.text.substr(0, g.text.find(">;")),
             "1. e4 e5\n* short\n* Cafe 0 Cafe 1\n* Cafe 2 Cafe 3\n2. Nf3\n* OK\n");
   EXPECT_NE(g.text.find(">;@1 {short}\n>;@2 {Caf\xC3\xA9 0 Caf\xC3\xA9 1 "), std::string::npos)
@@ -216,7 +217,7 @@ TEST(Compose, CommentsAfterMovesShowAfterTheirPairAndRideWholeInCarriedLines) {
   for (int n = 1; n <= 148; ++n)
     full += std::to_string(n) + (n % 2 ? ". Nf3 {c} Nf6 " : ". Ng1 Ng8 ");
   const ComposedGame capped = composed(full + "{last}");
-  ASSERT_TRUE(capped.ok) << capped.problem;
+  ASSERT_TRUE(capped.ok) << capped.problem.text();
   EXPECT_EQ(move_lines(capped.text).size(), 148u);
   EXPECT_EQ(capped.text.find("\n* "), std::string::npos) << "no room for a comment line";
   EXPECT_NE(capped.text.find(">;@1 {c}\n"), std::string::npos);
@@ -262,7 +263,7 @@ TEST(Compose, ShowsTheHumanTextAndCarriesTheMovetextAfterItsMove) {
   };
   for (const Case& c : cases) {
     const ComposedGame g = composed(c.movetext);
-    ASSERT_TRUE(g.ok) << c.movetext << ": " << g.problem;
+    ASSERT_TRUE(g.ok) << c.movetext << ": " << g.problem.text();
     EXPECT_EQ(lines_with(g.text, "*"), c.shown) << c.movetext << "\n" << g.text;
     EXPECT_EQ(lines_with(g.text, ">;@"), c.carried) << c.movetext << "\n" << g.text;
     EXPECT_EQ(lines_with(g.text, ">;="), std::vector<std::string>{">;=*"}) << c.movetext;
@@ -276,7 +277,7 @@ TEST(Compose, APartialGameEndsWithACommentSayingWhereAndWhy) {
   const ComposedGame g = compose_game_file(game_of(pgn), true);
   EXPECT_FALSE(g.ok);
   ASSERT_TRUE(g.partial);
-  EXPECT_EQ(g.problem, "2. b8=Q: a game file cannot hold a second queen");
+  EXPECT_EQ(g.problem.text(), "2. b8=Q: a game file cannot hold a second queen");
   EXPECT_EQ(move_lines(g.text), std::vector<std::string>{"1. Kf2 Kf7"});
   // The reason whole, in as many panel lines as it takes.
   EXPECT_NE(g.text.find("1. Kf2 Kf7\n* Stops before 2.\n* b8=Q: a game file\n* cannot hold a\n"
@@ -311,7 +312,7 @@ TEST(Compose, APartialGameSaysWhyWholeBeforeOtherCommentsTakeTheRoom) {
     }
     moves += std::to_string(c.pairs + 1) + ". Ke3 *";
     const ComposedGame g = compose_game_file(game_of(moves), true);
-    ASSERT_TRUE(g.partial) << c.pairs << ": " << g.problem;
+    ASSERT_TRUE(g.partial) << c.pairs << ": " << g.problem.text();
     const std::string why = std::to_string(c.pairs + 1) + ". Ke3: illegal move";
     const std::vector<std::string> shown = lines_with(g.text, "* ");
     ASSERT_GE(shown.size(), 2u) << c.pairs << "\n" << g.text;

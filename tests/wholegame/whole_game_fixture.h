@@ -23,7 +23,7 @@ using namespace wholegame;
 // The game file import writes for the PGN game.
 inline std::string imported(const pgn::PgnGame& game) {
   const pgn::ComposedGame composed = pgn::compose_game_file(game);
-  EXPECT_TRUE(composed.ok) << composed.problem;
+  EXPECT_TRUE(composed.ok) << composed.problem.text();
   return composed.text;
 }
 

@@ -151,7 +151,7 @@ TEST_P(StudyTest, EveryGameReadsBackWithItsPositionsAndCommentLines) {
   for (const pgn::PgnGame& source : games) {
     SCOPED_TRACE("game " + std::to_string(source.number));
     const pgn::ComposedGame composed = pgn::compose_game_file(source);
-    ASSERT_TRUE(composed.ok) << composed.problem;
+    ASSERT_TRUE(composed.ok) << composed.problem.text();
     load(composed.text, true);
     const WholeGame g = read(true);
     ASSERT_EQ(g.moves.size(), source.moves.size());

@@ -1,4 +1,6 @@
-// How each move is written in a game file so that the replay's decoder finds its piece.
+// A model of the replay's decoder (position/decoder.cpp and the resolvers beside it), kept
+// here because the tools cannot ask the replay: how each move is written in a game file so
+// that the decoder finds its piece. tests/chxtool/decoder_model_test.cpp holds the two together.
 //
 // The decoder finds rooks and knights through officer slots (which slot a piece started in)
 // and with its own geometry, bishops by the colour of their squares, queens and kings as the
@@ -42,6 +44,9 @@ class DecoderModel {
   // hold the move.
   WrittenMove write(const chess::Position& p, const chess::Move& m, const chess::Position& after,
                     std::string& cannot_hold);
+  // Whether the decoder, given `word` (as written, 'x' and '+' too) for the legal move `m`
+  // of the side to move, finds the piece that makes it.
+  bool finds(const chess::Position& p, const chess::Move& m, const std::string& word) const;
   // The word "K": the side's king stays where it is.
   WrittenMove write_null(const chess::Position& p) const;
 

@@ -1,4 +1,4 @@
-#include "pgn/words.h"
+#include "pgn/decoder_model.h"
 
 #include <cstdlib>
 #include <utility>
@@ -235,6 +235,11 @@ bool DecoderModel::resolves(const Position& p, const Move& m, const std::string&
   }
   return slot >= 0 && slots_[slot].file == m.from.file_letter() &&
          slots_[slot].rank == m.from.rank_digit() && slots_[slot].square == from;
+}
+
+bool DecoderModel::finds(const Position& p, const Move& m, const std::string& word) const {
+  int slot = -1;
+  return resolves(p, m, word, slot);
 }
 
 // The slot the decoder gives a promoted rook, knight or bishop; -1 when none is free.
