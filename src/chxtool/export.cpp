@@ -200,7 +200,7 @@ class Exporter {
   std::string final_result(const Position& p, std::size_t last) const {
     const int line = r_.last_move_line;
     if (last < r_.moves.size() && r_.moves.back().game_line == line) {
-      const std::string black =
+      std::string black =
           wholegame::blacks_word(game_line_text(r_, static_cast<std::size_t>(line)));
       if (is_result(black)) return black;
     }

@@ -166,7 +166,7 @@ std::string index_row(const ListRow& row, const std::string& page) {
 std::string site_page(const Arguments& args, OutputFolder& site, const std::string& file,
                       const ListRow& row, bool& good) {
   good = false;
-  const std::string name = fs::path(file).stem().string() + ".html";
+  std::string name = fs::path(file).stem().string() + ".html";
   const std::string path = site.path_for(name);
   if (strcasecmp(name.c_str(), index_name) == 0) {
     err_line(std::string("chxtool html: ") + file + ": its page would be the site's " + index_name);

@@ -122,7 +122,7 @@ std::string surname(const std::string& name) {
 }
 
 std::string players(const std::string& white, const std::string& black, std::size_t room) {
-  const std::string joined = white + " - " + black;
+  std::string joined = white + " - " + black;
   if (joined.size() <= room) return joined;
   const std::size_t names = room > 3 ? room - 3 : 0;
   std::size_t w = std::min(white.size(), names / 2);

@@ -41,6 +41,7 @@ class Device {
   virtual void set_board_layout(const BoardLayout&) {}
   // The whole game as text, for displays with room for it beside the PC screen; an empty
   // pane: none. It stands until the next one.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the displays that show it keep it
   virtual void set_game_pane(std::shared_ptr<const GamePane>) {}
   // The step of the pane's game the replay shows now: given after every key of a replay. A
   // click on the pane gives the program the keys keys_to_step() names, as if typed.

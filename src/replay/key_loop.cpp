@@ -53,7 +53,7 @@ bool act_on_key() {
 
 // True when the step ends the replay at once.
 bool act_on_extended_key() {
-  const int scan = last_extended_key;
+  const int scan = last_extended_key;  // NOLINT(bugprone-signed-char-misuse): see below
   if (scan == scan_down) {
     step_forward();
     if (replay_stop == 'y') return true;

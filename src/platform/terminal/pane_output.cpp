@@ -44,7 +44,7 @@ int screen_columns_beside_pane(int columns) {
   return columns - columns / 3;
 }
 
-void PaneView::set_pane(std::shared_ptr<const GamePane> pane) {
+void PaneView::set_pane(const std::shared_ptr<const GamePane>& pane) {
   pane_ = pane ? *pane : GamePane{};
   for (PaneRun& run : pane_.runs) run.text = printable_utf8(run.text);
   laid_width_ = -1;

@@ -21,7 +21,7 @@ int screen_columns_beside_pane(int columns);
 class PaneView {
  public:
   // A null or empty pane: none.
-  void set_pane(std::shared_ptr<const GamePane> pane);
+  void set_pane(const std::shared_ptr<const GamePane>& pane);
   void show_step(int step);
   bool empty() const { return pane_.empty(); }
 

@@ -126,7 +126,7 @@ void TerminalDisplay::set_board_layout(const BoardLayout& layout) {
 }
 
 void TerminalDisplay::set_game_pane(std::shared_ptr<const GamePane> pane) {
-  pane_.set_pane(std::move(pane));
+  pane_.set_pane(pane);
   pane_.forget_screen();
 }
 
