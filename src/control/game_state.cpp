@@ -10,6 +10,8 @@
 
 namespace boardvue {
 
+// Not a walk over the state visits: each variable starts from a value of its own, in this
+// order, and what is not named here carries over from the game before.
 void reset_game_state() {
   diagnostics_hook = show_diagnostic;
   side_to_move = 'W';

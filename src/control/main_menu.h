@@ -1,9 +1,9 @@
 // The text-mode main menu between games.
 #pragma once
 
-namespace boardvue {
+#include "control/state.h"
 
-extern char input_line[90];  // the line typed at the menu
+namespace boardvue {
 
 void main_menu();
 

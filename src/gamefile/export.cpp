@@ -10,9 +10,6 @@
 
 namespace boardvue {
 
-char message_buffer[message_buffer_size];
-char export_note[export_note_size];
-
 namespace {
 
 constexpr int dot_search_length = 12;

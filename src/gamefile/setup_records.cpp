@@ -11,8 +11,6 @@
 
 namespace boardvue {
 
-char setup_error;
-
 namespace {
 
 constexpr int record_scan_length = 15;

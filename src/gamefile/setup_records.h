@@ -1,9 +1,9 @@
 // Setup blocks: records that place pieces for a position other than the normal start.
 #pragma once
 
-namespace boardvue {
+#include "gamefile/state.h"
 
-extern char setup_error;  // 'y' once a setup record was refused: the game is not loaded
+namespace boardvue {
 
 void apply_setup_record();
 

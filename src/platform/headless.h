@@ -44,8 +44,6 @@ class HeadlessDisplay : public Device {
   void leave_graphics() override {}
   void present(const Framebuffer& screen) override;
 
-  int snapshots_written() const { return snapshot_count_; }
-
  private:
   ByteInput input_;
   Options options_;

@@ -6,12 +6,6 @@
 
 namespace boardvue {
 
-std::array<Square, 64> board;
-char setup_state;
-char officer_file[officer_slots + 1];
-char officer_rank[officer_slots + 1];
-std::int16_t officer_square[officer_slots];
-
 const std::int16_t officer_start_square[officer_slots] = {0, 56, 8,  48, 40, 16,
                                                           7, 63, 15, 55, 23, 47};
 const char officer_start_file[officer_slots + 1] = "ahbgfcahbgcf";

@@ -15,41 +15,6 @@ namespace boardvue {
 
 const char move_alphabet[] = "RNBQKabcdefghABCDEFGH12345678=.pP()/";
 
-char side_to_move;
-char redo_mode;
-char white_move_text[10];
-char black_move_text[10];
-std::int16_t current_line;
-std::int16_t last_move_line;
-char comment_step;
-char at_end;
-char error_flag;
-std::int16_t error_code;
-
-char move_text[22];
-char saved_move_text[22];
-char long_move[22];
-std::int16_t move_length;
-std::int16_t text_index;
-std::int16_t parsed_square;
-std::int16_t scan_index;
-std::int16_t from_square;
-std::int16_t to_square;
-std::int16_t square_to_draw;
-std::int16_t dash_index;
-char officer_move_flag;
-std::int16_t chosen_slot;
-char candidate_flags[2];
-std::int16_t promotion_index;
-std::int16_t mover_colour;
-char last_captured;
-
-DiagnosticsHook diagnostics_hook = nullptr;
-
-std::array<PlayedMove, played_moves_size> played_moves;
-std::int16_t played_count;
-std::int16_t played_top;
-
 namespace {
 
 constexpr int text_length = 21;  // characters before the terminator of the working texts

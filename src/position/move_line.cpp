@@ -6,9 +6,6 @@
 
 namespace boardvue {
 
-char work_line[80];
-char panel_text[23];
-
 void format_move_line() {
   std::memset(move_text, ' ', 21);
   std::memset(panel_text, ' ', 21);

@@ -9,8 +9,6 @@
 
 namespace boardvue {
 
-std::int16_t destination_rank;
-
 namespace {
 
 constexpr char file_letters[] = "abcdefgh";

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace boardvue {
+#include "position/state.h"
 
-extern std::int16_t destination_rank;  // rank index of the knight's destination
+namespace boardvue {
 
 void resolve_rook();
 void rook_path_clear(std::int16_t slot, std::int16_t flag);

@@ -7,12 +7,6 @@
 
 namespace boardvue {
 
-std::int16_t pawn_count;
-std::int16_t first_pawn_square;
-std::int16_t last_pawn_square;
-std::int16_t capture_from;
-std::int16_t capture_to;
-
 namespace {
 
 constexpr char rank_digits[] = "12345678";

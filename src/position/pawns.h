@@ -3,14 +3,9 @@
 
 #include <cstdint>
 
-namespace boardvue {
+#include "position/state.h"
 
-// The pawn search, shown by the diagnostics line.
-extern std::int16_t pawn_count;         // pawns of the mover found that can make the move
-extern std::int16_t first_pawn_square;  // the first of them
-extern std::int16_t last_pawn_square;   // the last of them
-extern std::int16_t capture_from;       // the square a capturing pawn was looked for on
-extern std::int16_t capture_to;         // the square it would capture on
+namespace boardvue {
 
 void resolve_pawn_push();
 void resolve_pawn_capture();

@@ -14,8 +14,6 @@
 
 namespace boardvue {
 
-char diagnostics_on;
-
 namespace {
 
 constexpr signed char key_ctrl_home = 119;

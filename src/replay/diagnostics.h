@@ -1,9 +1,9 @@
 // The diagnostics line at the bottom of the replay screen.
 #pragma once
 
-namespace boardvue {
+#include "replay/state.h"
 
-extern char diagnostics_on;  // 'y' once Alt+1 showed the line
+namespace boardvue {
 
 void show_diagnostic();
 

@@ -12,11 +12,6 @@
 namespace boardvue {
 
 const char dummy_entry[] = "* dummy  ";
-char last_key;
-signed char last_extended_key = 0;
-char replay_stop;
-char stop_on_error;
-void (*key_taken_hook)() = nullptr;
 
 namespace {
 

@@ -13,8 +13,6 @@
 
 namespace boardvue {
 
-char replay_caption[256];
-
 namespace {
 
 constexpr int longest_caption_name = 200;

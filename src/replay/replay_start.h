@@ -1,11 +1,9 @@
 // A loaded game's replay begins and ends: graphics mode on and off, the replay screen drawn.
 #pragma once
 
-namespace boardvue {
+#include "replay/state.h"
 
-// What a display may show beside the replay screen: the game file as it was loaded and the
-// keys that step it; blank outside a replay. A longer name is cut to its first 200 bytes.
-extern char replay_caption[256];
+namespace boardvue {
 
 // Graphics mode on; without it the program says it needs a VGA adapter and ends, status 0.
 void enter_graphics();

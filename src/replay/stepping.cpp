@@ -19,12 +19,6 @@
 
 namespace boardvue {
 
-std::int16_t panel_first_line;
-std::int16_t panel_last_line;
-std::int16_t panel_scroll_line;
-std::int16_t highlight_row = 4;
-std::int16_t highlight_colour;
-
 namespace {
 
 constexpr std::int16_t panel_top_row = 4;

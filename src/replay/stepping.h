@@ -3,15 +3,9 @@
 
 #include <cstdint>
 
-namespace boardvue {
+#include "replay/state.h"
 
-// The panel shows game lines from panel_first_line in rows 4 to 22; the highlighted row is
-// the cursor's (current_line, declared with the decoder that reads it).
-extern std::int16_t panel_first_line;   // the game line in the panel's top row
-extern std::int16_t panel_last_line;    // the game line in its bottom row
-extern std::int16_t panel_scroll_line;  // past this line a step scrolls instead of moving down
-extern std::int16_t highlight_row;      // the text row of the highlight
-extern std::int16_t highlight_colour;   // 14, or 12 once an error was marked
+namespace boardvue {
 
 // Panel row `row` showing game line `line` (21 blanks beyond line_count) in `colour`.
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour);
