@@ -11,6 +11,7 @@
 #include "chxtool/frames.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
+#include "platform/pc_screen.h"
 #include "position/decoder.h"
 #include "replay/saved_state.h"
 #include "replay/stepping.h"
@@ -161,10 +162,13 @@ class TakeBack {
   SavedReplay saved_;
 };
 
-// The move panel, text rows 4 to 22 of columns 57 to 77: a step that scrolls it moves its
-// rows by one, which the page does itself rather than store them again.
-constexpr Rect panel{56 * 8, 3 * 16, 21 * 8, 19 * 16};
-constexpr int panel_shifts[] = {0, -16, 16};  // pixels down
+// The move panel's rows: a step that scrolls it moves them by one, which the page does itself
+// rather than store them again.
+constexpr Rect panel{
+    platform::cell_x(platform::panel_column), platform::cell_y(platform::panel_top_row),
+    platform::panel_width* platform::cell_width,
+    (platform::panel_bottom_row - platform::panel_top_row + 1) * platform::cell_height};
+constexpr int panel_shifts[] = {0, -platform::cell_height, platform::cell_height};  // pixels down
 
 // The frame with the panel's rows moved `shift` pixels down (up when negative).
 Frame shifted_panel(const Frame& frame, int shift) {
