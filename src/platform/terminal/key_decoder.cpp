@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace boardvue::platform::terminal {
 namespace {
@@ -15,17 +16,16 @@ constexpr unsigned char escape = 27;
 constexpr std::size_t max_params = 64;
 constexpr std::size_t max_command = 64;
 
-// The BIOS scan codes of Alt+a .. Alt+z.
-constexpr std::array<unsigned char, 26> alt_letters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                       31, 20, 22, 47, 17, 45, 21, 44};
+using scan::alt_letters;
+using scan::function_key;
+using ScanCodes = scan::KeyCodes;
 
 int alt_punctuation(unsigned char byte) {
   switch (byte) {
     case '-':
-      return 130;
+      return scan::alt_minus;
     case '=':
-      return 131;
+      return scan::alt_equals;
     case '[':
       return 26;
     case ']':
@@ -54,19 +54,18 @@ int alt_punctuation(unsigned char byte) {
   }
 }
 
-// One key's scan codes alone and with Shift, Ctrl or Alt.
-struct ScanCodes {
-  int plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, right{77, 77, 116, 157},
-    left{75, 75, 115, 155}, home{71, 71, 119, 151}, end{79, 79, 117, 159}, insert{82, 82, 146, 162},
-    del{83, 83, 147, 163}, page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161},
-    f11{133, 135, 137, 139}, f12{134, 136, 138, 140};
-
-constexpr ScanCodes function_key(int n) {  // F1 .. F10
-  return {58 + n, 83 + n, 93 + n, 103 + n};
-}
+using scan::del;
+using scan::down;
+using scan::end;
+using scan::f11;
+using scan::f12;
+using scan::home;
+using scan::insert;
+using scan::left;
+using scan::page_down;
+using scan::page_up;
+using scan::right;
+using scan::up;
 
 // xterm's modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
 int with_modifier(const ScanCodes& key, int modifier) {
@@ -214,7 +213,7 @@ void KeyDecoder::timeout() {
       if (params_.empty() && !not_a_key_) extended(26);  // Alt+[
       break;
     case State::ss3:
-      if (params_.empty() && !not_a_key_) extended(24);  // Alt+O
+      if (params_.empty() && !not_a_key_) extended(alt_letters['o' - 'a']);
       break;
     case State::apc:
       if (command_.empty()) {  // Escape and then '_', typed
@@ -236,7 +235,7 @@ void KeyDecoder::ground(unsigned char byte) {
   } else if (byte == 127) {
     keys_.push_back(8);
   } else if (byte == 0) {
-    extended(3);  // Ctrl+@, as the PC gives it
+    extended(scan::ctrl_at);  // as the PC gives it
   } else if (byte < 0x80) {
     keys_.push_back(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -370,7 +369,7 @@ void KeyDecoder::finish_sequence(unsigned char final_byte) {
         modifier = 5;
         break;
       case 'Z':
-        extended(15);  // Shift+Tab
+        extended(scan::shift_tab);
         return;
       default:
         return;
@@ -405,9 +404,8 @@ void KeyDecoder::extended(int scan_code) {
   keys_.push_back(static_cast<unsigned char>(scan_code));
 }
 
-// Alt+1 .. Alt+9 are 120 .. 128, Alt+0 is 129.
 void KeyDecoder::alt_digit(int digit) {
-  extended(digit == 0 ? 129 : 119 + digit);
+  extended(scan::alt_digit(digit));
 }
 
 }  // namespace boardvue::platform::terminal
