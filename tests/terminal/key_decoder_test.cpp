@@ -102,6 +102,7 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcKeys) {
       {"meta Alt+1 as one byte", "\xb1", {0, 120}},
       {"other UTF-8 as its code page byte", "\xc3\xa9", {0x82}},
       {"UTF-8 without a code page byte", "\xe2\x82\xac", {'?'}},
+      {"a control byte's graphic character", "\xe2\x98\xba", {'?'}},
       {"lone Escape after the timeout", "\x1b|", {27}},
       {"Escape waits for the timeout", "\x1b", {}},
       {"Escape twice", "\x1b\x1b|", {27, 27}},

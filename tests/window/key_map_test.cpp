@@ -64,6 +64,7 @@ TEST(KeyMapper, EventsBecomePcKeyBytes) {
       {"space", typed(SDLK_SPACE, 0, " "), " "},
       {"accented letters as code page 437", {text("\xc3\xa9\xc3\x9f")}, "\x82\xe1"},
       {"a character code page 437 lacks", {text("\xe2\x82\xac")}, ""},
+      {"a control byte's graphic character", {text("\xe2\x98\xba")}, "\x01"},
       {"text of several characters", {text("ab")}, "ab"},
       {"Enter", typed(SDLK_RETURN, 0), "\r"},
       {"keypad Enter", typed(SDLK_KP_ENTER, 0), "\r"},

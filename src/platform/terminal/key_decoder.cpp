@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -166,11 +167,11 @@ std::vector<int> all_numbers(const std::string& params) {
   return numbers;
 }
 
-unsigned char cp437_byte(char32_t code) {
-  for (int byte = 128; byte < 256; ++byte) {
-    if (cp437_unicode[byte] == code) return static_cast<unsigned char>(byte);
-  }
-  return '?';
+// What a character typed in the terminal is to the program: its byte of the upper half, or a
+// question mark. A control byte's graphic character typed is not taken for that control key.
+unsigned char typed_byte(char32_t code) {
+  const std::optional<unsigned char> byte = cp437_byte(code);
+  return byte && *byte >= 0x80 ? *byte : '?';
 }
 
 }  // namespace
@@ -395,7 +396,7 @@ void KeyDecoder::character(char32_t code) {
   if (meta_digits_ && code >= 0xB0 && code <= 0xB9) {
     alt_digit(static_cast<int>(code - 0xB0));
   } else {
-    keys_.push_back(cp437_byte(code));
+    keys_.push_back(typed_byte(code));
   }
 }
 

@@ -170,16 +170,6 @@ char32_t next_code_point(const unsigned char*& text) {
   return code;
 }
 
-// The code page 437 byte that shows `code`, or 0 when none does.
-unsigned char cp437_byte(char32_t code) {
-  if (code >= 0x20 && code < 0x7F) return static_cast<unsigned char>(code);
-  for (int b = 1; b < 256; ++b) {
-    if (b >= 0x20 && b < 0x7F) continue;
-    if (cp437_unicode[b] == code) return static_cast<unsigned char>(b);
-  }
-  return 0;
-}
-
 }  // namespace
 
 KeyResult KeyMapper::map(const SDL_Event& event) {
@@ -231,8 +221,7 @@ KeyResult KeyMapper::text(const char* utf8) {
   KeyResult result;
   const auto* at = reinterpret_cast<const unsigned char*>(utf8);
   while (*at) {
-    if (const unsigned char b = cp437_byte(next_code_point(at)))
-      result.bytes += static_cast<char>(b);
+    if (const auto b = cp437_byte(next_code_point(at))) result.bytes += static_cast<char>(*b);
   }
   return result;
 }
