@@ -13,6 +13,7 @@
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
 #include "pgn/words.h"
+#include "platform/utf8.h"
 
 namespace boardvue::pgn {
 
@@ -88,23 +89,6 @@ std::string_view ascii_of(char32_t code) {
       std::lower_bound(std::begin(other_ascii), std::end(other_ascii), code,
                        [](const Ascii& a, char32_t wanted) { return a.code < wanted; });
   return found != std::end(other_ascii) && found->code == code ? found->text : "";
-}
-
-// The code point of the UTF-8 sequence at `at`, and its length; a length of 0 for a byte that
-// begins no valid sequence (a stray continuation, an overlong form, a surrogate, a cut one).
-char32_t utf8_at(std::string_view s, std::size_t at, std::size_t& length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
-  const unsigned lead = byte(0);
-  length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-  if (length == 0 || at + length > s.size()) return length = 0;
-  char32_t code = lead & (0x7f >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xc0) != 0x80) return length = 0;
-    code = (code << 6) | (byte(k) & 0x3f);
-  }
-  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) length = 0;
-  return code;
 }
 
 bool known(const std::string& tag) {
@@ -553,8 +537,7 @@ std::string ascii_text(std::string_view utf8) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    const char32_t code = utf8_at(utf8, i, length);
+    const auto [code, length] = platform::first_utf8_sequence(utf8.substr(i));
     // An invalid byte is left out alone: what follows it may be a character again.
     i += std::max<std::size_t>(length, 1);
     if (length == 0) continue;

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/utf8.h"
+
 namespace boardvue::pgn {
 
 namespace {
@@ -138,27 +140,13 @@ class Window {
 };
 
 bool is_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
-                               : c >= 0xE0 && c <= 0xEF ? 3
-                               : c >= 0xF0 && c <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || n - i < length) return false;
-    char32_t code = c & (0x3Fu >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (p[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and codes past Unicode's.
-    if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return false;
-    if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) return false;
+    const std::size_t length = platform::first_utf8_sequence(text.substr(i)).length;
+    if (length == 0) return false;
     i += length;
   }
   return true;
