@@ -1,9 +1,11 @@
 #include "platform/window/key_map.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace boardvue::platform {
 namespace {
@@ -156,20 +158,6 @@ KeyResult plain_key(SDL_Keycode key, bool shift) {
   }
 }
 
-// One code point of UTF-8; advances `text`. 0 for a malformed sequence.
-char32_t next_code_point(const unsigned char*& text) {
-  const unsigned char lead = *text++;
-  if (lead < 0x80) return lead;
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0;
-  char32_t code = lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if ((*text & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (*text++ & 0x3F);
-  }
-  return code;
-}
-
 }  // namespace
 
 KeyResult KeyMapper::map(const SDL_Event& event) {
@@ -219,9 +207,14 @@ KeyResult KeyMapper::key_down(const SDL_Keysym& keysym) {
 
 KeyResult KeyMapper::text(const char* utf8) {
   KeyResult result;
-  const auto* at = reinterpret_cast<const unsigned char*>(utf8);
-  while (*at) {
-    if (const auto b = cp437_byte(next_code_point(at))) result.bytes += static_cast<char>(*b);
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const auto [code, length] = first_utf8_sequence(rest);
+    if (length == 0) {
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (const auto b = cp437_byte(code)) result.bytes += static_cast<char>(*b);
+    rest.remove_prefix(length);
   }
   return result;
 }
