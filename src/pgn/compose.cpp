@@ -13,6 +13,7 @@
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
 #include "pgn/words.h"
+#include "platform/trimmed.h"
 #include "platform/utf8.h"
 
 namespace boardvue::pgn {
@@ -95,14 +96,8 @@ bool known(const std::string& tag) {
   return !tag.empty() && tag != "?";
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string surname(const std::string& name) {
-  return trim(name.substr(0, name.find(',')));
+  return platform::trimmed(name.substr(0, name.find(',')));
 }
 
 std::string players(const std::string& white, const std::string& black, std::size_t room) {
@@ -112,7 +107,7 @@ std::string players(const std::string& white, const std::string& black, std::siz
   std::size_t w = std::min(white.size(), names / 2);
   const std::size_t b = std::min(black.size(), names - w);
   w = std::min(white.size(), names - b);
-  return trim(white.substr(0, w)) + " - " + trim(black.substr(0, b));
+  return platform::trimmed(white.substr(0, w)) + " - " + platform::trimmed(black.substr(0, b));
 }
 
 std::string collapse_spaces(const std::string& s) {
@@ -121,7 +116,7 @@ std::string collapse_spaces(const std::string& s) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     out += c;
   }
-  return trim(out);
+  return platform::trimmed(out);
 }
 
 // Words wrapped into lines of `width`; a longer word is cut.
@@ -557,7 +552,7 @@ std::string game_subject(const PgnGame& game, bool eco) {
 std::string game_title(const PgnGame& game) {
   // A title of its own, which export writes when the tags would not give the file's title.
   if (const std::string own = collapse_spaces(ascii_text(game.tag("GameTitle"))); !own.empty()) {
-    return trim(own.substr(0, title_limit));
+    return platform::trimmed(own.substr(0, title_limit));
   }
   const std::string white = known(game.tag("White")) ? ascii_text(game.tag("White")) : "";
   const std::string black = known(game.tag("Black")) ? ascii_text(game.tag("Black")) : "";
@@ -572,7 +567,7 @@ std::string game_title(const PgnGame& game) {
   if (white.empty() && black.empty()) {
     const std::string what = game_subject(game);
     if (ends_in_year(what)) year.clear();
-    return what.empty() ? "" : trim(what.substr(0, title_limit - year.size())) + year;
+    return what.empty() ? "" : platform::trimmed(what.substr(0, title_limit - year.size())) + year;
   }
   const std::string w = white.empty() ? "?" : white;
   const std::string b = black.empty() ? "?" : black;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/trimmed.h"
 #include "platform/utf8.h"
 
 namespace boardvue::pgn {
@@ -39,13 +40,6 @@ bool is_delimiter(char c) {
     default:
       return is_space(c);
   }
-}
-
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
 }
 
 bool is_result(std::string_view token) {
@@ -653,7 +647,7 @@ std::vector<std::string> comments_among(const std::vector<PgnNote>& notes) {
   std::vector<std::string> comments;
   for (const PgnNote& note : notes) {
     if (note.kind != PgnNote::Kind::comment) continue;
-    std::string text = trimmed(note.text);
+    std::string text = platform::trimmed(note.text, platform::c_locale_spaces);
     if (!text.empty()) comments.push_back(std::move(text));
   }
   return comments;

@@ -31,7 +31,7 @@ std::string blacks_word(std::string_view move_line);
 // screen shows them (code page 437).
 std::string line_as_utf8(std::string_view line);
 
-// Blanks, tabs and line ends off both ends.
-std::string trimmed(const std::string& s);
+// What a line of a game file may carry at its ends: blanks, tabs and line ends.
+inline constexpr std::string_view line_blanks = " \t\r\n";
 
 }  // namespace boardvue::wholegame

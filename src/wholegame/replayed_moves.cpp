@@ -5,6 +5,7 @@
 
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "platform/trimmed.h"
 #include "wholegame/file_text.h"
 
 namespace boardvue::wholegame {
@@ -154,9 +155,7 @@ bool plays_missing_move(const DecodedMove& m, std::string_view move_line) {
 }
 
 std::string long_form(const DecodedMove& m) {
-  const auto b = m.entry.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
+  return platform::trimmed(m.entry);
 }
 
 }  // namespace boardvue::wholegame

@@ -14,6 +14,7 @@
 #include "pgn/compose.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
+#include "platform/trimmed.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "position/move_line.h"
@@ -407,7 +408,8 @@ class Builder {
   }
 
   void find_result() {
-    if (const std::string token = trimmed(carried_.result_token); !token.empty()) {
+    if (const std::string token = platform::trimmed(carried_.result_token, line_blanks);
+        !token.empty()) {
       g_.result = token;
       return;
     }
@@ -442,8 +444,9 @@ class Builder {
     for (auto line = static_cast<std::size_t>(std::max(r_.steps.back().game_line, 0));
          line < r_.game_lines.size(); ++line) {
       if (r_.reads[line] == 0) continue;  // the loader's own
-      std::string text =
-          is_comment_line(r_, f_, line) ? f_.raw[line] : trimmed(r_.game_lines[line]);
+      std::string text = is_comment_line(r_, f_, line)
+                             ? f_.raw[line]
+                             : platform::trimmed(r_.game_lines[line], line_blanks);
       if (!text.empty()) g_.unreached.push_back(std::move(text));
     }
   }
