@@ -9,6 +9,7 @@
 #include "chess/fen.h"
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "chess/san.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
@@ -344,7 +345,7 @@ class Composer {
     if (out_.partial) return "";
     const std::string r =
         game_.result.empty() || game_.result == "*" ? game_.tag("Result") : game_.result;
-    return r == "1-0" || r == "0-1" || r == "1/2-1/2" ? r : "";
+    return chess::is_result(r) ? r : "";
   }
 
   // A mate or stalemate shows the result; export reads it from the board.

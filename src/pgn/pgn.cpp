@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "chess/result.h"
 #include "platform/trimmed.h"
 #include "platform/utf8.h"
 
@@ -40,10 +41,6 @@ bool is_delimiter(char c) {
     default:
       return is_space(c);
   }
-}
-
-bool is_result(std::string_view token) {
-  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
 
 // "12.", "12...", "12" and the number in front of "12.e4".
@@ -609,7 +606,7 @@ class PgnReader::Parser {
       add_to_variation(token);
       return false;
     }
-    if (is_result(token)) {
+    if (chess::is_termination_marker(token)) {
       game.result = token;
       return true;
     }

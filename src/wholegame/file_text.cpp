@@ -24,10 +24,6 @@ std::string title_text(const char* line) {
   return platform::trimmed(text);
 }
 
-bool is_result(const std::string& s) {
-  return s == "1-0" || s == "0-1" || s == "1/2-1/2";
-}
-
 std::string blacks_word(std::string_view move_line) {
   std::istringstream words{std::string(move_line)};
   std::string number, white, black;

@@ -5,6 +5,7 @@
 
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "platform/trimmed.h"
 #include "wholegame/file_text.h"
 
@@ -151,7 +152,7 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal,
 bool plays_missing_move(const DecodedMove& m, std::string_view move_line) {
   if (m.side != 'B' || !m.null_move()) return false;
   const std::string black = blacks_word(move_line);
-  return black.empty() || is_result(black);
+  return black.empty() || chess::is_result(black);
 }
 
 std::string long_form(const DecodedMove& m) {

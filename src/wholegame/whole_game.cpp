@@ -6,6 +6,7 @@
 
 #include "chess/fen.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "chess/san.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
@@ -161,7 +162,7 @@ bool is_comment_line(const RunAhead& r, const FileText& f, std::size_t line) {
 
 // A comment line after the moves that gives the result, as import writes one.
 bool is_result_line(const RunAhead& r, const FileText& f, std::size_t line) {
-  return static_cast<int>(line) > r.last_move_line && is_result(comment_text(f.raw[line]));
+  return static_cast<int>(line) > r.last_move_line && chess::is_result(comment_text(f.raw[line]));
 }
 
 class Builder {
@@ -414,7 +415,7 @@ class Builder {
       return;
     }
     const std::string tag = g_.tag("Result");
-    if (is_result(tag) || tag == "*") {
+    if (chess::is_termination_marker(tag)) {
       g_.result = tag;
       return;
     }
@@ -422,7 +423,7 @@ class Builder {
     const int line = r_.last_move_line;
     if (line >= 0 && static_cast<std::size_t>(line) < r_.game_lines.size()) {
       const std::string black = blacks_word(r_.game_lines[static_cast<std::size_t>(line)]);
-      if (is_result(black)) {
+      if (chess::is_result(black)) {
         g_.result = black;
         return;
       }
