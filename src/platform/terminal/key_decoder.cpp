@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace boardvue::platform::terminal {
 namespace {
@@ -241,8 +242,9 @@ void KeyDecoder::ground(unsigned char byte) {
     keys_.push_back(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::utf8;
-    utf8_missing_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-    utf8_code_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+    utf8_length_ = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    utf8_bytes_[0] = static_cast<char>(byte);
+    utf8_read_ = 1;
   } else if (meta_digits_ && byte >= 0xB0 && byte <= 0xB9) {
     alt_digit(byte - 0xB0);  // an 8-bit meta digit from a terminal without UTF-8
   }
@@ -386,10 +388,15 @@ void KeyDecoder::in_utf8(unsigned char byte) {
     ground(byte);
     return;
   }
-  utf8_code_ = (utf8_code_ << 6) | (byte & 0x3F);
-  if (--utf8_missing_ > 0) return;
+  utf8_bytes_[utf8_read_++] = static_cast<char>(byte);
+  if (utf8_read_ < utf8_length_) return;
   state_ = State::ground;
-  character(utf8_code_);
+  const Utf8Sequence sequence = first_utf8_sequence({utf8_bytes_.data(), utf8_length_});
+  if (sequence.length == 0) {
+    keys_.push_back('?');  // an overlong form, a surrogate, a code past U+10FFFF
+  } else {
+    character(sequence.code);
+  }
 }
 
 void KeyDecoder::character(char32_t code) {
