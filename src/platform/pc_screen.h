@@ -20,9 +20,18 @@ inline constexpr int panel_bottom_row = 22;
 inline constexpr int panel_column = 57;
 inline constexpr int panel_width = 21;
 
-// The move just played, under " Last Move ".
-inline constexpr int last_move_row = 29;
-inline constexpr int last_move_column = 60;
+// The panel's header and the labels below it start at one column.
+inline constexpr int label_column = 60;
+inline constexpr int header_row = 2;       // above the panel's rows
+inline constexpr int side_label_row = 25;  // over whose move it is
+inline constexpr int side_row = 26;
+inline constexpr int last_label_row = 28;  // " Last Move "
+inline constexpr int last_move_row = 29;   // the move just played
+inline constexpr int last_move_column = label_column;
+
+// The game's title in the bottom band, and the diagnostics line under it.
+inline constexpr int title_row = 29, title_column = 9;
+inline constexpr int diagnostics_row = 30, diagnostics_column = 10;
 
 // A text cell's first pixel.
 constexpr int cell_x(int column) {

@@ -7,6 +7,7 @@
 #include "display/gfx.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
+#include "platform/pc_screen.h"
 #include "platform/scan_codes.h"
 #include "position/board.h"
 #include "position/decoder.h"
@@ -30,8 +31,8 @@ constexpr signed char key_alt_6 = platform::scan::alt_digit(6);
 constexpr signed char key_alt_7 = platform::scan::alt_digit(7);
 constexpr signed char key_alt_8 = platform::scan::alt_digit(8);
 
-constexpr std::int16_t diagnostics_row = 30;
-constexpr std::int16_t diagnostics_column = 10;
+using platform::diagnostics_column;
+using platform::diagnostics_row;
 
 // The longer lines are cut to the buffer; every text is printed with its bound, so a missing
 // terminator cannot run the read on.

@@ -100,8 +100,8 @@ void draw_screen() {
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(2, 60, "  M O V E S   ");
-  write_at(29, 9, game_title);
+  write_at(platform::header_row, platform::label_column, "  M O V E S   ");
+  write_at(platform::title_row, platform::title_column, game_title);
 
   panel_first_line = 0;
   current_line = 0;
@@ -112,11 +112,12 @@ void draw_screen() {
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(25, 60, " Whoes Move? ");  // Kept: the label as the program always showed it
+  write_at(platform::side_label_row, platform::label_column,
+           " Whoes Move? ");  // Kept: the label as the program always showed it
   show_side_to_move();
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(28, 60, " Last Move ");
+  write_at(platform::last_label_row, platform::label_column, " Last Move ");
   write_at(platform::last_move_row, platform::last_move_column, "           ");
 
   gfx_set_text_background(0);
@@ -151,7 +152,8 @@ void draw_board_pattern(std::int16_t left, std::int16_t top) {
 void show_side_to_move() {
   gfx_set_text_colour(15);
   gfx_set_text_background(0);
-  write_at(26, 60, side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
+  write_at(platform::side_row, platform::label_column,
+           side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
 }
 
 // Keeps the fill mask draw_screen left (the speckle), so the plate is speckled too.
