@@ -132,10 +132,11 @@ class TakeBack {
 
 // The move panel's rows: a step that scrolls it moves them by one, which the page does itself
 // rather than store them again.
-constexpr Rect panel{
-    platform::cell_x(platform::panel_column), platform::cell_y(platform::panel_top_row),
-    platform::panel_width* platform::cell_width,
-    (platform::panel_bottom_row - platform::panel_top_row + 1) * platform::cell_height};
+constexpr int panel_x = platform::cell_x(platform::panel_column);
+constexpr int panel_y = platform::cell_y(platform::panel_top_row);
+constexpr Rect panel{panel_x, panel_y,
+                     platform::cell_x(platform::panel_column + platform::panel_width) - panel_x,
+                     platform::cell_y(platform::panel_bottom_row + 1) - panel_y};
 constexpr int panel_shifts[] = {0, -platform::cell_height, platform::cell_height};  // pixels down
 
 // The frame with the panel's rows moved `shift` pixels down (up when negative).
