@@ -32,6 +32,11 @@ inline constexpr std::array<char32_t, 256> cp437_unicode = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The character a byte shows as text: byte 0 a blank.
+constexpr char32_t cp437_shown(unsigned char byte) {
+  return byte == 0 ? U' ' : cp437_unicode[byte];
+}
+
 // The byte that shows `code`, or none: what a typed character is to the program.
 constexpr std::optional<unsigned char> cp437_byte(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<unsigned char>(code);

@@ -36,5 +36,11 @@ TEST(Cp437Byte, GivesBackEveryByteButZeroFromTheCharacterItShows) {
   }
 }
 
+// The table gives byte 0 no character; a text shows it as a blank.
+TEST(Cp437Shown, ShowsByteZeroAsABlank) {
+  EXPECT_EQ(cp437_shown(0), U' ');
+  EXPECT_EQ(cp437_shown(0x82), U'\u00E9');
+}
+
 }  // namespace
 }  // namespace boardvue::platform
