@@ -146,15 +146,8 @@ bool is_utf8(std::string_view text) {
 std::string from_latin1(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  // Latin-1's bytes are the first 256 code points.
+  for (const char c : text) platform::append_utf8(out, static_cast<unsigned char>(c));
   return out;
 }
 
