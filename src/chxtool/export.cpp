@@ -10,6 +10,7 @@
 #include "chess/fen.h"
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "chess/san.h"
 #include "chxtool/commands.h"
 #include "chxtool/escape.h"
@@ -27,9 +28,9 @@ namespace boardvue::chxtool {
 using namespace pgn;
 
 using chess::Colour;
+using chess::is_result;
 using chess::Position;
 using wholegame::comment_text;
-using wholegame::is_result;
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "chxtool/html_page.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -11,7 +9,8 @@
 #include "chxtool/frames.h"
 #include "chxtool/page_script.h"
 #include "platform/framebuffer.h"
-#include "platform/palette.h"
+#include "platform/pc_screen.h"
+#include "platform/png_writer.h"
 #include "position/decoder.h"
 #include "replay/saved_state.h"
 #include "replay/stepping.h"
@@ -25,44 +24,14 @@ using platform::screen_width;
 
 constexpr std::uint8_t transparent = 16;  // the atlas's palette entry past the VGA colours
 
-void append_to(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))
-      ->append(reinterpret_cast<const char*>(data), length);
-}
-
 // One byte a pixel: the 17th colour needs more than 4 bits, and deflate packs runs as well.
-// No gamma or colour profile chunk: a browser takes the colours as they are.
+// Past 6 deflate takes much longer for a few per cent less.
 std::string encode_png(const std::vector<std::uint8_t>& pixels, int width, int height) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return "";
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return "";
-  }
-  png_set_write_fn(png, &out, append_to, nullptr);
-  // Past 6 deflate takes much longer for a few per cent less.
-  png_set_compression_level(png, 6);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::array<png_color, transparent + 1> colours{};
-  for (std::size_t i = 0; i < platform::vga_palette.size(); ++i) {
-    colours[i] = {platform::vga_palette[i].r, platform::vga_palette[i].g,
-                  platform::vga_palette[i].b};
-  }
-  png_set_PLTE(png, info, colours.data(), colours.size());
-  std::array<png_byte, transparent + 1> alpha;
-  alpha.fill(255);
-  alpha[transparent] = 0;
-  png_set_tRNS(png, info, alpha.data(), alpha.size(), nullptr);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, &pixels[static_cast<std::size_t>(y) * width]);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  std::string why;
+  return platform::indexed_png(
+      {pixels.data(), width, height},
+      {.bit_depth = 8, .compression = 6, .colours = transparent + 1, .transparent = transparent},
+      why);
 }
 
 // The rectangles of all frames side by side in rows of one picture, as wide as the screen:
@@ -162,10 +131,14 @@ class TakeBack {
   SavedReplay saved_;
 };
 
-// The move panel, text rows 4 to 22 of columns 57 to 77: a step that scrolls it moves its
-// rows by one, which the page does itself rather than store them again.
-constexpr Rect panel{56 * 8, 3 * 16, 21 * 8, 19 * 16};
-constexpr int panel_shifts[] = {0, -16, 16};  // pixels down
+// The move panel's rows: a step that scrolls it moves them by one, which the page does itself
+// rather than store them again.
+constexpr int panel_x = platform::cell_x(platform::panel_column);
+constexpr int panel_y = platform::cell_y(platform::panel_top_row);
+constexpr Rect panel{panel_x, panel_y,
+                     platform::cell_x(platform::panel_column + platform::panel_width) - panel_x,
+                     platform::cell_y(platform::panel_bottom_row + 1) - panel_y};
+constexpr int panel_shifts[] = {0, -platform::cell_height, platform::cell_height};  // pixels down
 
 // The frame with the panel's rows moved `shift` pixels down (up when negative).
 Frame shifted_panel(const Frame& frame, int shift) {

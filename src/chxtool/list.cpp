@@ -19,6 +19,7 @@
 #include "pgn/compressed.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
+#include "platform/trimmed.h"
 
 namespace boardvue::chxtool {
 
@@ -124,9 +125,7 @@ std::string title_of(const Replay& r) {
   if (r.lines.title_read == 0) return "";
   std::string text = game_title;
   if (!text.empty() && text[0] == '>') text.erase(0, 1);
-  const auto b = text.find_first_not_of(' ');
-  const auto e = text.find_last_not_of(' ');
-  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+  return platform::trimmed(text);
 }
 
 // `text` is the file as read ahead.

@@ -25,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
+#include "platform/trimmed.h"
 #include "replay/key_loop.h"
 #include "replay/replay_start.h"
 
@@ -463,9 +464,7 @@ void say_cannot_replay(const char* name, std::size_t i, const std::string& probl
 
 // The text after '/', without the blanks around it.
 std::string wanted_text(const char* typed) {
-  std::string text = typed + 1;
-  const std::size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
-  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+  return platform::trimmed(typed + 1);
 }
 
 void remember_page(const std::string& path) {

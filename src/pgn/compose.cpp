@@ -9,10 +9,13 @@
 #include "chess/fen.h"
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "chess/san.h"
 #include "pgn/carried.h"
 #include "pgn/compressed.h"
 #include "pgn/decoder_model.h"
+#include "platform/trimmed.h"
+#include "platform/utf8.h"
 
 namespace boardvue::pgn {
 
@@ -90,35 +93,12 @@ std::string_view ascii_of(char32_t code) {
   return found != std::end(other_ascii) && found->code == code ? found->text : "";
 }
 
-// The code point of the UTF-8 sequence at `at`, and its length; a length of 0 for a byte that
-// begins no valid sequence (a stray continuation, an overlong form, a surrogate, a cut one).
-char32_t utf8_at(std::string_view s, std::size_t at, std::size_t& length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
-  const unsigned lead = byte(0);
-  length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-  if (length == 0 || at + length > s.size()) return length = 0;
-  char32_t code = lead & (0x7f >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xc0) != 0x80) return length = 0;
-    code = (code << 6) | (byte(k) & 0x3f);
-  }
-  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) length = 0;
-  return code;
-}
-
 bool known(const std::string& tag) {
   return !tag.empty() && tag != "?";
 }
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string surname(const std::string& name) {
-  return trim(name.substr(0, name.find(',')));
+  return platform::trimmed(name.substr(0, name.find(',')));
 }
 
 std::string players(const std::string& white, const std::string& black, std::size_t room) {
@@ -128,7 +108,7 @@ std::string players(const std::string& white, const std::string& black, std::siz
   std::size_t w = std::min(white.size(), names / 2);
   const std::size_t b = std::min(black.size(), names - w);
   w = std::min(white.size(), names - b);
-  return trim(white.substr(0, w)) + " - " + trim(black.substr(0, b));
+  return platform::trimmed(white.substr(0, w)) + " - " + platform::trimmed(black.substr(0, b));
 }
 
 std::string collapse_spaces(const std::string& s) {
@@ -137,7 +117,7 @@ std::string collapse_spaces(const std::string& s) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     out += c;
   }
-  return trim(out);
+  return platform::trimmed(out);
 }
 
 // Words wrapped into lines of `width`; a longer word is cut.
@@ -370,7 +350,7 @@ class Composer {
     if (out_.partial) return "";
     const std::string r =
         game_.result.empty() || game_.result == "*" ? game_.tag("Result") : game_.result;
-    return r == "1-0" || r == "0-1" || r == "1/2-1/2" ? r : "";
+    return chess::is_result(r) ? r : "";
   }
 
   // A mate or stalemate shows the result; export reads it from the board.
@@ -558,8 +538,7 @@ std::string ascii_text(std::string_view utf8) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    const char32_t code = utf8_at(utf8, i, length);
+    const auto [code, length] = platform::first_utf8_sequence(utf8.substr(i));
     // An invalid byte is left out alone: what follows it may be a character again.
     i += std::max<std::size_t>(length, 1);
     if (length == 0) continue;
@@ -579,7 +558,7 @@ std::string game_subject(const PgnGame& game, bool eco) {
 std::string game_title(const PgnGame& game) {
   // A title of its own, which export writes when the tags would not give the file's title.
   if (const std::string own = collapse_spaces(ascii_text(game.tag("GameTitle"))); !own.empty()) {
-    return trim(own.substr(0, title_limit));
+    return platform::trimmed(own.substr(0, title_limit));
   }
   const std::string white = known(game.tag("White")) ? ascii_text(game.tag("White")) : "";
   const std::string black = known(game.tag("Black")) ? ascii_text(game.tag("Black")) : "";
@@ -594,7 +573,7 @@ std::string game_title(const PgnGame& game) {
   if (white.empty() && black.empty()) {
     const std::string what = game_subject(game);
     if (ends_in_year(what)) year.clear();
-    return what.empty() ? "" : trim(what.substr(0, title_limit - year.size())) + year;
+    return what.empty() ? "" : platform::trimmed(what.substr(0, title_limit - year.size())) + year;
   }
   const std::string w = white.empty() ? "?" : white;
   const std::string b = black.empty() ? "?" : black;

@@ -8,6 +8,10 @@
 #include <climits>
 #include <cstring>
 
+#include "chess/result.h"
+#include "platform/trimmed.h"
+#include "platform/utf8.h"
+
 namespace boardvue::pgn {
 
 namespace {
@@ -37,17 +41,6 @@ bool is_delimiter(char c) {
     default:
       return is_space(c);
   }
-}
-
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && is_space(s[b])) ++b;
-  while (e > b && is_space(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
-
-bool is_result(std::string_view token) {
-  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
 
 // "12.", "12...", "12" and the number in front of "12.e4".
@@ -138,27 +131,13 @@ class Window {
 };
 
 bool is_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
-                               : c >= 0xE0 && c <= 0xEF ? 3
-                               : c >= 0xF0 && c <= 0xF4 ? 4
-                                                        : 0;
-    if (length == 0 || n - i < length) return false;
-    char32_t code = c & (0x3Fu >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (p[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and codes past Unicode's.
-    if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return false;
-    if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) return false;
+    const std::size_t length = platform::first_utf8_sequence(text.substr(i)).length;
+    if (length == 0) return false;
     i += length;
   }
   return true;
@@ -167,15 +146,8 @@ bool is_utf8(std::string_view text) {
 std::string from_latin1(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  // Latin-1's bytes are the first 256 code points.
+  for (const char c : text) platform::append_utf8(out, static_cast<unsigned char>(c));
   return out;
 }
 
@@ -627,7 +599,7 @@ class PgnReader::Parser {
       add_to_variation(token);
       return false;
     }
-    if (is_result(token)) {
+    if (chess::is_termination_marker(token)) {
       game.result = token;
       return true;
     }
@@ -665,7 +637,7 @@ std::vector<std::string> comments_among(const std::vector<PgnNote>& notes) {
   std::vector<std::string> comments;
   for (const PgnNote& note : notes) {
     if (note.kind != PgnNote::Kind::comment) continue;
-    std::string text = trimmed(note.text);
+    std::string text = platform::trimmed(note.text, platform::c_locale_spaces);
     if (!text.empty()) comments.push_back(std::move(text));
   }
   return comments;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 namespace boardvue::platform {
 
@@ -30,5 +31,20 @@ inline constexpr std::array<char32_t, 256> cp437_unicode = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The character a byte shows as text: byte 0 a blank.
+constexpr char32_t cp437_shown(unsigned char byte) {
+  return byte == 0 ? U' ' : cp437_unicode[byte];
+}
+
+// The byte that shows `code`, or none: what a typed character is to the program.
+constexpr std::optional<unsigned char> cp437_byte(char32_t code) {
+  if (code >= 0x20 && code < 0x7F) return static_cast<unsigned char>(code);
+  for (int byte = 1; byte < 256; ++byte) {
+    const bool ascii = byte >= 0x20 && byte < 0x7F;
+    if (!ascii && cp437_unicode[byte] == code) return static_cast<unsigned char>(byte);
+  }
+  return std::nullopt;
+}
 
 }  // namespace boardvue::platform

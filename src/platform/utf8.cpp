@@ -54,7 +54,7 @@ void append_utf8(std::string& out, char32_t code) {
 }
 
 void append_cp437(std::string& out, unsigned char byte) {
-  append_utf8(out, byte == 0 ? U' ' : cp437_unicode[byte]);
+  append_utf8(out, cp437_shown(byte));
 }
 
 std::string printable_utf8(std::string_view text) {

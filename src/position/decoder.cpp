@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/gfx.h"
+#include "platform/pc_screen.h"
 #include "position/board.h"
 #include "position/bounded_copy.h"
 #include "position/castling.h"
@@ -229,7 +230,7 @@ void record_capture() {
 }
 
 void carry_out_long_move() {
-  gfx_set_text_cell(29, 60);
+  gfx_set_text_cell(platform::last_move_row, platform::last_move_column);
   gfx_write_text(long_move);
   find_dash();
   if (move_char(dash_index - 1) == '0') {

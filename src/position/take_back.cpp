@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/gfx.h"
+#include "platform/pc_screen.h"
 #include "position/board.h"
 #include "position/bounded_copy.h"
 #include "position/castling.h"
@@ -24,7 +25,7 @@ void show_entry_as_last_move() {
   static_assert(sizeof long_move == sizeof move_text);
   std::memcpy(long_move, move_text, sizeof long_move);
   long_move[last_move_shown] = '\0';
-  gfx_set_text_cell(29, 60);
+  gfx_set_text_cell(platform::last_move_row, platform::last_move_column);
   gfx_write_text(long_move);
 }
 

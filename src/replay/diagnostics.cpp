@@ -7,6 +7,8 @@
 #include "display/gfx.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
+#include "platform/pc_screen.h"
+#include "platform/scan_codes.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "position/pawns.h"
@@ -16,19 +18,19 @@ namespace boardvue {
 
 namespace {
 
-constexpr signed char key_ctrl_home = 119;
-constexpr signed char key_alt_1 = 120;
-constexpr signed char key_ctrl_end = 117;
-constexpr signed char key_alt_2 = 121;
-constexpr signed char key_alt_3 = 122;
-constexpr signed char key_alt_4 = 123;
-constexpr signed char key_alt_5 = 124;
-constexpr signed char key_alt_6 = 125;
-constexpr signed char key_alt_7 = 126;
-constexpr signed char key_alt_8 = 127;
+constexpr signed char key_ctrl_home = platform::scan::home.ctrl;
+constexpr signed char key_alt_1 = platform::scan::alt_digit(1);
+constexpr signed char key_ctrl_end = platform::scan::end.ctrl;
+constexpr signed char key_alt_2 = platform::scan::alt_digit(2);
+constexpr signed char key_alt_3 = platform::scan::alt_digit(3);
+constexpr signed char key_alt_4 = platform::scan::alt_digit(4);
+constexpr signed char key_alt_5 = platform::scan::alt_digit(5);
+constexpr signed char key_alt_6 = platform::scan::alt_digit(6);
+constexpr signed char key_alt_7 = platform::scan::alt_digit(7);
+constexpr signed char key_alt_8 = platform::scan::alt_digit(8);
 
-constexpr std::int16_t diagnostics_row = 30;
-constexpr std::int16_t diagnostics_column = 10;
+using platform::diagnostics_column;
+using platform::diagnostics_row;
 
 // The longer lines are cut to the buffer; every text is printed with its bound, so a missing
 // terminator cannot run the read on.

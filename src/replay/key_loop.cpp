@@ -5,6 +5,7 @@
 #include "gamefile/export.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/scan_codes.h"
 #include "position/decoder.h"
 #include "replay/diagnostics.h"
 #include "replay/stepping.h"
@@ -17,10 +18,10 @@ namespace {
 
 constexpr char key_escape = 27;
 constexpr char consumed_extended_key = 'Z';
-constexpr signed char scan_down = 80;
-constexpr signed char scan_up = 72;
-constexpr signed char scan_ctrl_home = 119;
-constexpr signed char scan_ctrl_end = 117;
+constexpr signed char scan_down = platform::scan::down.plain;
+constexpr signed char scan_up = platform::scan::up.plain;
+constexpr signed char scan_ctrl_home = platform::scan::home.ctrl;
+constexpr signed char scan_ctrl_end = platform::scan::end.ctrl;
 
 void read_next_key() {
   last_key = static_cast<char>(platform::read_key());
@@ -60,7 +61,8 @@ bool act_on_extended_key() {
     platform::display().show_note(export_note);
   }
   // Signed on purpose: Alt+9 arrives as a negative byte and selects no line.
-  if (scan > 119 && scan < 129) show_diagnostic();
+  if (scan >= platform::scan::alt_digit(1) && scan <= platform::scan::alt_digit(9))
+    show_diagnostic();
   if (scan == scan_ctrl_end) show_diagnostic();
   return false;
 }

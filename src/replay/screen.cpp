@@ -5,6 +5,7 @@
 #include "display/gfx.h"
 #include "display/pieces.h"
 #include "gamefile/loader.h"
+#include "platform/pc_screen.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "replay/stepping.h"
@@ -40,17 +41,15 @@ constexpr EmblemWords pack_emblem() {
 
 constexpr EmblemWords emblem_words = pack_emblem();
 
-// The squares' corner and size, as draw_board_pattern and draw_square paint them.
-constexpr int board_left = 5;
-constexpr int board_top = 5;
-constexpr int square_size = 50;
-// Where the side panel and the bottom band begin.
-constexpr int panel_left = 430;
-constexpr int band_top = 440;
+using platform::band_top;
+using platform::board_left;
+using platform::board_top;
+using platform::panel_left;
+using platform::square_size;
 static_assert(glyph_rows == platform::piece_shape_rows);
 
-constexpr int panel_top_row = 4;
-constexpr int panel_bottom_row = 22;
+using platform::panel_bottom_row;
+using platform::panel_top_row;
 
 void write_at(std::int16_t row, std::int16_t column, const char* text) {
   gfx_set_text_cell(row, column);
@@ -91,18 +90,18 @@ void draw_screen() {
   gfx_fill_rect(5, 5, 405, 405);
   gfx_set_colour(12);
   gfx_set_fill_mask(panel_mask);
-  gfx_fill_rect(0, 440, 430, 480);
+  gfx_fill_rect(0, band_top, panel_left, platform::screen_height);
   gfx_set_colour(9);
   gfx_set_fill_mask(solid_mask);
-  gfx_fill_rect(430, 0, 640, 480);
+  gfx_fill_rect(panel_left, 0, platform::screen_width, platform::screen_height);
   for (std::int16_t top = 5; top <= 305; top = static_cast<std::int16_t>(top + 100)) {
     draw_board_pattern(5, top);
   }
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(2, 60, "  M O V E S   ");
-  write_at(29, 9, game_title);
+  write_at(platform::header_row, platform::label_column, "  M O V E S   ");
+  write_at(platform::title_row, platform::title_column, game_title);
 
   panel_first_line = 0;
   current_line = 0;
@@ -113,12 +112,13 @@ void draw_screen() {
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(25, 60, " Whoes Move? ");  // Kept: the label as the program always showed it
+  write_at(platform::side_label_row, platform::label_column,
+           " Whoes Move? ");  // Kept: the label as the program always showed it
   show_side_to_move();
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(28, 60, " Last Move ");
-  write_at(29, 60, "           ");
+  write_at(platform::last_label_row, platform::label_column, " Last Move ");
+  write_at(platform::last_move_row, platform::last_move_column, "           ");
 
   gfx_set_text_background(0);
   static constexpr char rank_digits[] = "87654321";
@@ -152,7 +152,8 @@ void draw_board_pattern(std::int16_t left, std::int16_t top) {
 void show_side_to_move() {
   gfx_set_text_colour(15);
   gfx_set_text_background(0);
-  write_at(26, 60, side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
+  write_at(platform::side_row, platform::label_column,
+           side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
 }
 
 // Keeps the fill mask draw_screen left (the speckle), so the plate is speckled too.

@@ -1,5 +1,7 @@
 #include "replay/state.h"
 
+#include "platform/pc_screen.h"
+
 namespace boardvue {
 
 char last_key;
@@ -11,7 +13,7 @@ char diagnostics_on;
 std::int16_t panel_first_line;
 std::int16_t panel_last_line;
 std::int16_t panel_scroll_line;
-std::int16_t highlight_row = 4;
+std::int16_t highlight_row = platform::panel_top_row;
 std::int16_t highlight_colour;
 
 char replay_caption[256];

@@ -7,6 +7,7 @@
 #include "display/gfx.h"
 #include "gamefile/export.h"
 #include "gamefile/loader.h"
+#include "platform/pc_screen.h"
 #include "position/board.h"
 #include "position/bounded_copy.h"
 #include "position/decoder.h"
@@ -21,9 +22,9 @@ namespace boardvue {
 
 namespace {
 
-constexpr std::int16_t panel_top_row = 4;
-constexpr std::int16_t panel_bottom_row = 22;
-constexpr std::int16_t panel_column = 57;
+using platform::panel_bottom_row;
+using platform::panel_column;
+using platform::panel_top_row;
 constexpr std::int16_t back_mark_column = 71;
 constexpr std::int16_t plain_colour = 15;
 constexpr std::int16_t error_colour = 12;
@@ -34,7 +35,8 @@ constexpr int word_walk_limit = 15;  // the number and White's word start before
 constexpr int line_walk_limit = 20;
 constexpr int move_word_size = sizeof white_move_text;
 
-constexpr char blank_row[] = "                     ";  // 21 blanks
+constexpr char blank_row[] = "                     ";
+static_assert(sizeof blank_row == platform::panel_width + 1);
 
 void copy_game_line(std::int16_t line) {
   work_line[0] = '\0';

@@ -1,6 +1,7 @@
 #include "wholegame/carried_game.h"
 
 #include "chess/fen.h"
+#include "platform/trimmed.h"
 #include "wholegame/file_text.h"
 
 namespace boardvue::wholegame {
@@ -22,7 +23,7 @@ CarriedGame read_carried_game(const std::vector<pgn::CarriedRecord>& records, st
       if (static_cast<std::size_t>(move) >= g.movetext.size()) g.movetext.resize(move + 1);
       g.movetext[static_cast<std::size_t>(move)] += text;
     } else if (pgn::carried_comment_text(record.text, text)) {
-      g.comments.emplace_back(record.after_game_line, trimmed(text));
+      g.comments.emplace_back(record.after_game_line, platform::trimmed(text, line_blanks));
     }
   }
   return g;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/trimmed.h"
 #include "platform/utf8.h"
 
 namespace boardvue::wholegame {
@@ -14,25 +15,13 @@ bool is_year(const std::string& s, std::size_t at) {
 
 }  // namespace
 
-std::string trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 std::string title_text(const char* line) {
   std::string text;
   if (*line == '\0') return text;
   for (const char* p = line + 1; *p >= 32 && static_cast<unsigned char>(*p) <= 127; ++p) {
     text += *p;
   }
-  const auto b = text.find_first_not_of(' ');
-  const auto e = text.find_last_not_of(' ');
-  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
-}
-
-bool is_result(const std::string& s) {
-  return s == "1-0" || s == "0-1" || s == "1/2-1/2";
+  return platform::trimmed(text);
 }
 
 std::string blacks_word(std::string_view move_line) {
@@ -69,7 +58,7 @@ TitleTags tags_from_title(std::string title) {
       (title[title.size() - 5] == ' ' || title[title.size() - 5] == ',')) {
     t.date = title.substr(title.size() - 4) + ".??.??";
     if (title.size() >= 6 && title.compare(title.size() - 6, 2, ", ") == 0) {
-      title = trimmed(title.substr(0, title.size() - 6));
+      title = platform::trimmed(title.substr(0, title.size() - 6), line_blanks);
     }
   }
   const std::size_t dash = title.find(" - ");
@@ -77,8 +66,8 @@ TitleTags tags_from_title(std::string title) {
     if (!title.empty()) t.event = title;
     return t;
   }
-  t.white = trimmed(title.substr(0, dash));
-  t.black = trimmed(title.substr(dash + 3));
+  t.white = platform::trimmed(title.substr(0, dash), line_blanks);
+  t.black = platform::trimmed(title.substr(dash + 3), line_blanks);
   if (t.white.empty()) t.white = "?";
   if (t.black.empty()) t.black = "?";
   return t;
@@ -91,7 +80,7 @@ std::string comment_text(const std::string& raw) {
     if (c < 32 || c == 127) continue;
     out += c == '}' ? ')' : static_cast<char>(c);
   }
-  return trimmed(out);
+  return platform::trimmed(out, line_blanks);
 }
 
 }  // namespace boardvue::wholegame

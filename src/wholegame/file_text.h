@@ -22,8 +22,6 @@ TitleTags tags_from_title(std::string title);
 // characters, no closing brace.
 std::string comment_text(const std::string& raw);
 
-bool is_result(const std::string& s);  // "1-0", "0-1" or "1/2-1/2"
-
 // The word a move line gives for Black's move, after its number and White's: empty for none.
 std::string blacks_word(std::string_view move_line);
 
@@ -31,7 +29,7 @@ std::string blacks_word(std::string_view move_line);
 // screen shows them (code page 437).
 std::string line_as_utf8(std::string_view line);
 
-// Blanks, tabs and line ends off both ends.
-std::string trimmed(const std::string& s);
+// What a line of a game file may carry at its ends: blanks, tabs and line ends.
+inline constexpr std::string_view line_blanks = " \t\r\n";
 
 }  // namespace boardvue::wholegame

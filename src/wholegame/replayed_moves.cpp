@@ -5,6 +5,8 @@
 
 #include "chess/legality.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
+#include "platform/trimmed.h"
 #include "wholegame/file_text.h"
 
 namespace boardvue::wholegame {
@@ -150,13 +152,11 @@ bool legal_move_for(const chess::Position& p, const DecodedMove& m, Move& legal,
 bool plays_missing_move(const DecodedMove& m, std::string_view move_line) {
   if (m.side != 'B' || !m.null_move()) return false;
   const std::string black = blacks_word(move_line);
-  return black.empty() || is_result(black);
+  return black.empty() || chess::is_result(black);
 }
 
 std::string long_form(const DecodedMove& m) {
-  const auto b = m.entry.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return m.entry.substr(b, m.entry.find_last_not_of(' ') - b + 1);
+  return platform::trimmed(m.entry);
 }
 
 }  // namespace boardvue::wholegame

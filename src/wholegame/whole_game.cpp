@@ -6,6 +6,7 @@
 
 #include "chess/fen.h"
 #include "chess/movegen.h"
+#include "chess/result.h"
 #include "chess/san.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
@@ -14,6 +15,7 @@
 #include "pgn/compose.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
+#include "platform/trimmed.h"
 #include "position/board.h"
 #include "position/decoder.h"
 #include "position/move_line.h"
@@ -160,7 +162,7 @@ bool is_comment_line(const RunAhead& r, const FileText& f, std::size_t line) {
 
 // A comment line after the moves that gives the result, as import writes one.
 bool is_result_line(const RunAhead& r, const FileText& f, std::size_t line) {
-  return static_cast<int>(line) > r.last_move_line && is_result(comment_text(f.raw[line]));
+  return static_cast<int>(line) > r.last_move_line && chess::is_result(comment_text(f.raw[line]));
 }
 
 class Builder {
@@ -407,12 +409,13 @@ class Builder {
   }
 
   void find_result() {
-    if (const std::string token = trimmed(carried_.result_token); !token.empty()) {
+    if (const std::string token = platform::trimmed(carried_.result_token, line_blanks);
+        !token.empty()) {
       g_.result = token;
       return;
     }
     const std::string tag = g_.tag("Result");
-    if (is_result(tag) || tag == "*") {
+    if (chess::is_termination_marker(tag)) {
       g_.result = tag;
       return;
     }
@@ -420,7 +423,7 @@ class Builder {
     const int line = r_.last_move_line;
     if (line >= 0 && static_cast<std::size_t>(line) < r_.game_lines.size()) {
       const std::string black = blacks_word(r_.game_lines[static_cast<std::size_t>(line)]);
-      if (is_result(black)) {
+      if (chess::is_result(black)) {
         g_.result = black;
         return;
       }
@@ -442,8 +445,9 @@ class Builder {
     for (auto line = static_cast<std::size_t>(std::max(r_.steps.back().game_line, 0));
          line < r_.game_lines.size(); ++line) {
       if (r_.reads[line] == 0) continue;  // the loader's own
-      std::string text =
-          is_comment_line(r_, f_, line) ? f_.raw[line] : trimmed(r_.game_lines[line]);
+      std::string text = is_comment_line(r_, f_, line)
+                             ? f_.raw[line]
+                             : platform::trimmed(r_.game_lines[line], line_blanks);
       if (!text.empty()) g_.unreached.push_back(std::move(text));
     }
   }

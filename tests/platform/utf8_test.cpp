@@ -30,5 +30,49 @@ TEST(PrintableUtf8, KeepsWellFormedTextAndReplacesControlsAndBrokenBytes) {
   for (const auto& c : cases) EXPECT_EQ(printable_utf8(c.in), c.out) << c.in;
 }
 
+// Every reader of UTF-8 asks here: where a game's text is UTF-8, a title's characters, a typed key.
+TEST(FirstUtf8Sequence, DecodesWellFormedSequencesAtTheirBoundsAndRefusesTheRest) {
+  const struct {
+    const char* what;
+    std::string text;
+    char32_t code;
+    std::size_t length;
+  } cases[] = {
+      {"ASCII", "ab", U'a', 1},
+      {"NUL", std::string(1, '\0'), 0, 1},
+      {"the least of two bytes", "\xc2\x80", 0x80, 2},
+      {"an accented letter, followed", "\xc3\xa9x", 0xE9, 2},
+      {"the most of two bytes", "\xdf\xbf", 0x7FF, 2},
+      {"the least of three bytes", "\xe0\xa0\x80", 0x800, 3},
+      {"just below the surrogates", "\xed\x9f\xbf", 0xD7FF, 3},
+      {"just above the surrogates", "\xee\x80\x80", 0xE000, 3},
+      {"the most of three bytes", "\xef\xbf\xbf", 0xFFFF, 3},
+      {"the least of four bytes", "\xf0\x90\x80\x80", 0x10000, 4},
+      {"the last code point", "\xf4\x8f\xbf\xbf", 0x10FFFF, 4},
+      {"a stray continuation byte", "\x80", 0, 0},
+      {"an overlong '/' of two bytes", "\xc0\xaf", 0, 0},
+      {"an overlong 'A' from C1", "\xc1\x81", 0, 0},
+      {"an overlong of three bytes", "\xe0\x9f\xbf", 0, 0},
+      {"an overlong of four bytes", "\xf0\x8f\xbf\xbf", 0, 0},
+      {"a surrogate", "\xed\xa0\x80", 0, 0},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", 0, 0},
+      {"a lead from F5", "\xf5\x80\x80\x80", 0, 0},
+      {"a lead of five bytes", "\xf8\x88\x80\x80\x80", 0, 0},
+      {"a lead FF", "\xff", 0, 0},
+      {"cut short at the end", "\xe2\x82", 0, 0},
+      {"cut short by a new character",
+       "\xc3"
+       "A",
+       0, 0},
+  };
+  for (const auto& c : cases) {
+    const Utf8Sequence got = first_utf8_sequence(c.text);
+    EXPECT_EQ(got.length, c.length) << c.what;
+    if (c.length > 0) {
+      EXPECT_EQ(got.code, c.code) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace boardvue::platform

@@ -64,6 +64,16 @@ TEST(KeyMapper, EventsBecomePcKeyBytes) {
       {"space", typed(SDLK_SPACE, 0, " "), " "},
       {"accented letters as code page 437", {text("\xc3\xa9\xc3\x9f")}, "\x82\xe1"},
       {"a character code page 437 lacks", {text("\xe2\x82\xac")}, ""},
+      {"a control byte's graphic character", {text("\xe2\x98\xba")}, "\x01"},
+      {"cut sequences typing nothing, what follows them kept",
+       {text("\xc3"
+             "a\xe2\x82"
+             "c")},
+       "ac"},
+      {"an overlong '/' typing nothing",
+       {text("\xc0\xaf"
+             "b")},
+       "b"},
       {"text of several characters", {text("ab")}, "ab"},
       {"Enter", typed(SDLK_RETURN, 0), "\r"},
       {"keypad Enter", typed(SDLK_KP_ENTER, 0), "\r"},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_screen.h"
+
 #include "platform/terminal/board_cells.h"
 #include "platform/terminal/frame_renderer.h"
 
@@ -10,14 +12,12 @@ namespace {
 
 // Where the replay screen writes its texts, in text cells from 1. A take-back's error mark
 // reaches one column past the panel's rows.
-constexpr int panel_column = 57, panel_width = 22;
-constexpr int panel_top = 4, panel_bottom = 22;
-constexpr int header_row = 2, header_column = 60, header_length = 14;
-constexpr int label_column = 60;
-constexpr int side_label_row = 25, side_row = 26, side_length = 13;
-constexpr int last_label_row = 28, last_row = 29, last_label_length = 11, last_length = 21;
-constexpr int title_row = 29, title_column = 9, title_length = 37;
-constexpr int diagnostics_row = 30, diagnostics_column = 10;
+constexpr int panel_column = platform::panel_column, panel_width = platform::panel_width + 1;
+constexpr int panel_top = panel_top_row, panel_bottom = panel_bottom_row;
+constexpr int header_column = label_column, header_length = 14;
+constexpr int side_length = 13;
+constexpr int last_row = last_move_row, last_label_length = 11, last_length = 21;
+constexpr int title_length = 37;
 
 // The board and the header above the panel's rows set the height: nothing else needs more.
 constexpr int layout_rows = 1 + panel_bottom - panel_top + 1;

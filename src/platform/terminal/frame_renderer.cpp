@@ -394,7 +394,7 @@ SymbolRenderer::Cell SymbolRenderer::cell_for(const Framebuffer& frame, int row,
     }
     if (is_glyph) {
       if (background < 0) background = 0;
-      const char32_t code = text.character == 0 ? U' ' : cp437_unicode[text.character];
+      const char32_t code = cp437_shown(text.character);
       return normalised(ink_seen ? code : U' ', ink_for_vga(mode_, text.colour),
                         ink_for_vga(mode_, background));
     }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace boardvue::platform::terminal {
 namespace {
@@ -15,17 +18,16 @@ constexpr unsigned char escape = 27;
 constexpr std::size_t max_params = 64;
 constexpr std::size_t max_command = 64;
 
-// The BIOS scan codes of Alt+a .. Alt+z.
-constexpr std::array<unsigned char, 26> alt_letters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                       31, 20, 22, 47, 17, 45, 21, 44};
+using scan::alt_letters;
+using scan::function_key;
+using ScanCodes = scan::KeyCodes;
 
 int alt_punctuation(unsigned char byte) {
   switch (byte) {
     case '-':
-      return 130;
+      return scan::alt_minus;
     case '=':
-      return 131;
+      return scan::alt_equals;
     case '[':
       return 26;
     case ']':
@@ -54,19 +56,18 @@ int alt_punctuation(unsigned char byte) {
   }
 }
 
-// One key's scan codes alone and with Shift, Ctrl or Alt.
-struct ScanCodes {
-  int plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes up{72, 72, 141, 152}, down{80, 80, 145, 160}, right{77, 77, 116, 157},
-    left{75, 75, 115, 155}, home{71, 71, 119, 151}, end{79, 79, 117, 159}, insert{82, 82, 146, 162},
-    del{83, 83, 147, 163}, page_up{73, 73, 132, 153}, page_down{81, 81, 118, 161},
-    f11{133, 135, 137, 139}, f12{134, 136, 138, 140};
-
-constexpr ScanCodes function_key(int n) {  // F1 .. F10
-  return {58 + n, 83 + n, 93 + n, 103 + n};
-}
+using scan::del;
+using scan::down;
+using scan::end;
+using scan::f11;
+using scan::f12;
+using scan::home;
+using scan::insert;
+using scan::left;
+using scan::page_down;
+using scan::page_up;
+using scan::right;
+using scan::up;
 
 // xterm's modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl).
 int with_modifier(const ScanCodes& key, int modifier) {
@@ -167,11 +168,11 @@ std::vector<int> all_numbers(const std::string& params) {
   return numbers;
 }
 
-unsigned char cp437_byte(char32_t code) {
-  for (int byte = 128; byte < 256; ++byte) {
-    if (cp437_unicode[byte] == code) return static_cast<unsigned char>(byte);
-  }
-  return '?';
+// What a character typed in the terminal is to the program: its byte of the upper half, or a
+// question mark. A control byte's graphic character typed is not taken for that control key.
+unsigned char typed_byte(char32_t code) {
+  const std::optional<unsigned char> byte = cp437_byte(code);
+  return byte && *byte >= 0x80 ? *byte : '?';
 }
 
 }  // namespace
@@ -214,7 +215,7 @@ void KeyDecoder::timeout() {
       if (params_.empty() && !not_a_key_) extended(26);  // Alt+[
       break;
     case State::ss3:
-      if (params_.empty() && !not_a_key_) extended(24);  // Alt+O
+      if (params_.empty() && !not_a_key_) extended(alt_letters['o' - 'a']);
       break;
     case State::apc:
       if (command_.empty()) {  // Escape and then '_', typed
@@ -236,13 +237,14 @@ void KeyDecoder::ground(unsigned char byte) {
   } else if (byte == 127) {
     keys_.push_back(8);
   } else if (byte == 0) {
-    extended(3);  // Ctrl+@, as the PC gives it
+    extended(scan::ctrl_at);  // as the PC gives it
   } else if (byte < 0x80) {
     keys_.push_back(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::utf8;
-    utf8_missing_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-    utf8_code_ = byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07);
+    utf8_length_ = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    utf8_bytes_[0] = static_cast<char>(byte);
+    utf8_read_ = 1;
   } else if (meta_digits_ && byte >= 0xB0 && byte <= 0xB9) {
     alt_digit(byte - 0xB0);  // an 8-bit meta digit from a terminal without UTF-8
   }
@@ -370,7 +372,7 @@ void KeyDecoder::finish_sequence(unsigned char final_byte) {
         modifier = 5;
         break;
       case 'Z':
-        extended(15);  // Shift+Tab
+        extended(scan::shift_tab);
         return;
       default:
         return;
@@ -386,17 +388,22 @@ void KeyDecoder::in_utf8(unsigned char byte) {
     ground(byte);
     return;
   }
-  utf8_code_ = (utf8_code_ << 6) | (byte & 0x3F);
-  if (--utf8_missing_ > 0) return;
+  utf8_bytes_[utf8_read_++] = static_cast<char>(byte);
+  if (utf8_read_ < utf8_length_) return;
   state_ = State::ground;
-  character(utf8_code_);
+  const Utf8Sequence sequence = first_utf8_sequence({utf8_bytes_.data(), utf8_length_});
+  if (sequence.length == 0) {
+    keys_.push_back('?');  // an overlong form, a surrogate, a code past U+10FFFF
+  } else {
+    character(sequence.code);
+  }
 }
 
 void KeyDecoder::character(char32_t code) {
   if (meta_digits_ && code >= 0xB0 && code <= 0xB9) {
     alt_digit(static_cast<int>(code - 0xB0));
   } else {
-    keys_.push_back(cp437_byte(code));
+    keys_.push_back(typed_byte(code));
   }
 }
 
@@ -405,9 +412,8 @@ void KeyDecoder::extended(int scan_code) {
   keys_.push_back(static_cast<unsigned char>(scan_code));
 }
 
-// Alt+1 .. Alt+9 are 120 .. 128, Alt+0 is 129.
 void KeyDecoder::alt_digit(int digit) {
-  extended(digit == 0 ? 129 : 119 + digit);
+  extended(scan::alt_digit(digit));
 }
 
 }  // namespace boardvue::platform::terminal

@@ -3,6 +3,7 @@
 // about itself are taken out of the keys, whenever they come, and kept.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -55,12 +56,12 @@ class KeyDecoder {
   void alt_digit(int digit);
 
   State state_ = State::ground;
-  std::string params_;           // digits and ';' of a control sequence
-  bool not_a_key_ = false;       // a sequence of another kind (a reply, a private mode)
-  bool private_marker_ = false;  // the sequence began with '?'
-  std::string command_;          // the start of an application program command
-  char32_t utf8_code_ = 0;
-  int utf8_missing_ = 0;
+  std::string params_;                // digits and ';' of a control sequence
+  bool not_a_key_ = false;            // a sequence of another kind (a reply, a private mode)
+  bool private_marker_ = false;       // the sequence began with '?'
+  std::string command_;               // the start of an application program command
+  std::array<char, 4> utf8_bytes_{};  // a character's UTF-8 sequence as far as it has come
+  std::size_t utf8_read_ = 0, utf8_length_ = 0;
   bool meta_digits_ = true;
   bool interrupted_ = false;
   std::deque<unsigned char> keys_;

@@ -1,8 +1,11 @@
 #include "platform/window/key_map.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace boardvue::platform {
 namespace {
@@ -13,20 +16,38 @@ struct ExtendedKey {
   unsigned char plain, shift, ctrl, alt;
 };
 
-constexpr ExtendedKey extended_keys[] = {
-    {SDLK_UP, 72, 72, 0, 0},        {SDLK_DOWN, 80, 80, 0, 0},       {SDLK_LEFT, 75, 75, 115, 0},
-    {SDLK_RIGHT, 77, 77, 116, 0},   {SDLK_HOME, 71, 71, 119, 0},     {SDLK_END, 79, 79, 117, 0},
-    {SDLK_PAGEUP, 73, 73, 132, 0},  {SDLK_PAGEDOWN, 81, 81, 118, 0}, {SDLK_INSERT, 82, 82, 0, 0},
-    {SDLK_DELETE, 83, 83, 0, 0},    {SDLK_F1, 59, 84, 94, 104},      {SDLK_F2, 60, 85, 95, 105},
-    {SDLK_F3, 61, 86, 96, 106},     {SDLK_F4, 62, 87, 97, 107},      {SDLK_F5, 63, 88, 98, 108},
-    {SDLK_F6, 64, 89, 99, 109},     {SDLK_F7, 65, 90, 100, 110},     {SDLK_F8, 66, 91, 101, 111},
-    {SDLK_F9, 67, 92, 102, 112},    {SDLK_F10, 68, 93, 103, 113},    {SDLK_F11, 133, 135, 137, 139},
-    {SDLK_F12, 134, 136, 138, 140},
-};
+// The window gives the cursor block no Alt codes, and Up, Down, Insert and Delete no Ctrl codes.
+constexpr ExtendedKey cursor_key(SDL_Keycode key, scan::KeyCodes codes, bool with_ctrl) {
+  return {key, codes.plain, codes.shift, with_ctrl ? codes.ctrl : static_cast<unsigned char>(0), 0};
+}
+constexpr ExtendedKey function_key(SDL_Keycode key, scan::KeyCodes codes) {
+  return {key, codes.plain, codes.shift, codes.ctrl, codes.alt};
+}
 
-// Alt+A .. Alt+Z: the scan code of the letter's key on the PC keyboard.
-constexpr unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr ExtendedKey extended_keys[] = {
+    cursor_key(SDLK_UP, scan::up, false),
+    cursor_key(SDLK_DOWN, scan::down, false),
+    cursor_key(SDLK_LEFT, scan::left, true),
+    cursor_key(SDLK_RIGHT, scan::right, true),
+    cursor_key(SDLK_HOME, scan::home, true),
+    cursor_key(SDLK_END, scan::end, true),
+    cursor_key(SDLK_PAGEUP, scan::page_up, true),
+    cursor_key(SDLK_PAGEDOWN, scan::page_down, true),
+    cursor_key(SDLK_INSERT, scan::insert, false),
+    cursor_key(SDLK_DELETE, scan::del, false),
+    function_key(SDLK_F1, scan::function_key(1)),
+    function_key(SDLK_F2, scan::function_key(2)),
+    function_key(SDLK_F3, scan::function_key(3)),
+    function_key(SDLK_F4, scan::function_key(4)),
+    function_key(SDLK_F5, scan::function_key(5)),
+    function_key(SDLK_F6, scan::function_key(6)),
+    function_key(SDLK_F7, scan::function_key(7)),
+    function_key(SDLK_F8, scan::function_key(8)),
+    function_key(SDLK_F9, scan::function_key(9)),
+    function_key(SDLK_F10, scan::function_key(10)),
+    function_key(SDLK_F11, scan::f11),
+    function_key(SDLK_F12, scan::f12),
+};
 
 KeyResult extended(unsigned char scan_code) {
   KeyResult result;
@@ -89,12 +110,11 @@ const ExtendedKey* find_extended(SDL_Keycode key) {
 }
 
 KeyResult alt_key(SDL_Keycode key) {
-  if (is_letter(key)) return extended(alt_letter_codes[key - SDLK_a]);
-  if (key >= SDLK_1 && key <= SDLK_9)
-    return extended(static_cast<unsigned char>(120 + key - SDLK_1));
-  if (key == SDLK_0) return extended(129);
-  if (key == SDLK_MINUS) return extended(130);
-  if (key == SDLK_EQUALS) return extended(131);
+  if (is_letter(key)) return extended(scan::alt_letters[key - SDLK_a]);
+  if (key >= SDLK_1 && key <= SDLK_9) return extended(scan::alt_digit(key - SDLK_0));
+  if (key == SDLK_0) return extended(scan::alt_digit(0));
+  if (key == SDLK_MINUS) return extended(scan::alt_minus);
+  if (key == SDLK_EQUALS) return extended(scan::alt_equals);
   return {};
 }
 
@@ -112,7 +132,7 @@ KeyResult ctrl_key(SDL_Keycode key) {
     case SDLK_MINUS:
       return byte(31);
     case SDLK_2:
-      return extended(3);
+      return extended(scan::ctrl_at);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return byte(10);
@@ -130,36 +150,12 @@ KeyResult plain_key(SDL_Keycode key, bool shift) {
     case SDLK_BACKSPACE:
       return byte(8);
     case SDLK_TAB:
-      return shift ? extended(15) : byte(9);
+      return shift ? extended(scan::shift_tab) : byte(9);
     case SDLK_ESCAPE:
       return byte(27);
     default:
       return {};
   }
-}
-
-// One code point of UTF-8; advances `text`. 0 for a malformed sequence.
-char32_t next_code_point(const unsigned char*& text) {
-  const unsigned char lead = *text++;
-  if (lead < 0x80) return lead;
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0;
-  char32_t code = lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if ((*text & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (*text++ & 0x3F);
-  }
-  return code;
-}
-
-// The code page 437 byte that shows `code`, or 0 when none does.
-unsigned char cp437_byte(char32_t code) {
-  if (code >= 0x20 && code < 0x7F) return static_cast<unsigned char>(code);
-  for (int b = 1; b < 256; ++b) {
-    if (b >= 0x20 && b < 0x7F) continue;
-    if (cp437_unicode[b] == code) return static_cast<unsigned char>(b);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -211,10 +207,14 @@ KeyResult KeyMapper::key_down(const SDL_Keysym& keysym) {
 
 KeyResult KeyMapper::text(const char* utf8) {
   KeyResult result;
-  const auto* at = reinterpret_cast<const unsigned char*>(utf8);
-  while (*at) {
-    if (const unsigned char b = cp437_byte(next_code_point(at)))
-      result.bytes += static_cast<char>(b);
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const auto [code, length] = first_utf8_sequence(rest);
+    if (length == 0) {
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (const auto b = cp437_byte(code)) result.bytes += static_cast<char>(*b);
+    rest.remove_prefix(length);
   }
   return result;
 }
