@@ -199,11 +199,10 @@ std::string short_reason(const pgn::Problem& problem) {
   const auto& at = problem.at;
   switch (problem.kind) {
     case Kind::unreadable_fen:
-      return what + " at the FEN cannot be read";
+      return "the FEN cannot be read";
     case Kind::unplayable:
     case Kind::cannot_hold:
-      // The rows have always said a setup the format cannot hold is "at at the start".
-      if (!at) return what + " at at the start";
+      if (!at) return what + " at the start";
       return what + " at " + std::to_string(at->number) + (at->black ? "..." : ".") + at->text;
     default:
       return problem.text();
