@@ -6,7 +6,13 @@ namespace boardvue {
 extern char work_line[80];   // the line being read or formatted: a file line, a game line, an entry
 extern char panel_text[23];  // the panel row: 21 characters; 22 while an error mark is spliced in
 
+inline constexpr int panel_text_length = 21;
+
 // work_line becomes panel_text, and move_text without its 'x' and '+' marks.
 void format_move_line();
+// `line` (a game line, or work_line) as a panel row into `panel`: panel_text_length characters
+// and a terminator, as format_move_line makes panel_text; nothing else changes. The length of
+// the line's text.
+int format_panel_text(const char* line, char* panel);
 
 }  // namespace boardvue
