@@ -81,13 +81,8 @@ void place_start_position() {
 }
 
 void draw_all_pieces() {
-  if (gfx_drawing()) {
-    for (std::int16_t s = 0; s < 64; ++s) draw_piece_at(s);
-  } else {
-    // Undrawn, a piece leaves only the pen and colour, which the last one sets.
-    std::int16_t s = 63;
-    while (s >= 0 && find_glyph_pair(board[s].piece) == nullptr) --s;
-    draw_piece_at(s);
+  for (std::int16_t s = 0; s < 64; ++s) {
+    if (board[s].piece != 'x') draw_piece_at(s);  // an empty square draws nothing
   }
   if (setup_state != 'n') return;
   for (int k = 0; k < officer_slots; ++k) {
