@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "display/gfx.h"
+
 namespace boardvue {
 
 inline constexpr std::int16_t glyph_lift = 5;
@@ -21,14 +23,44 @@ struct GlyphPair {
 
 extern const GlyphPair glyph_table[6];
 
-// The pair for a piece letter, or nullptr for any other letter.
-const GlyphPair* find_glyph_pair(char piece);
+// Inline, as the replay draws every piece whenever the pieces are drawn, undrawn as well.
 
-void draw_glyph(std::int16_t x, std::int16_t y, const Glyph& glyph);
+// The pair for a piece letter, or nullptr for any other letter.
+inline const GlyphPair* find_glyph_pair(char piece) {
+  switch (piece) {
+    case 'K':
+      return &glyph_table[0];
+    case 'Q':
+      return &glyph_table[1];
+    case 'R':
+      return &glyph_table[2];
+    case 'B':
+      return &glyph_table[3];
+    case 'N':
+      return &glyph_table[4];
+    case 'P':
+      return &glyph_table[5];
+    default:
+      return nullptr;
+  }
+}
+
+inline void draw_glyph(std::int16_t x, std::int16_t y, const Glyph& glyph) {
+  gfx_draw_rows(x, y, glyph.rows, glyph_rows);
+  gfx_set_line_style(0xFFFF);
+}
+
 // The piece of letter `piece` with its glyphs' top-left corner at (x, top): the silhouette in
 // the outline colour, then the body; nothing for a letter that is not a piece.
-void draw_piece(char piece, std::int16_t body_colour, std::int16_t outline_colour, std::int16_t x,
-                std::int16_t top);
+inline void draw_piece(char piece, std::int16_t body_colour, std::int16_t outline_colour,
+                       std::int16_t x, std::int16_t top) {
+  const GlyphPair* pair = find_glyph_pair(piece);
+  if (pair == nullptr) return;
+  gfx_set_colour(outline_colour);
+  draw_glyph(x, top, *pair->silhouette);
+  gfx_set_colour(body_colour);
+  draw_glyph(x, top, *pair->body);
+}
 
 // Bitmaps are written in the source as ASCII art, one string of art_width characters a row,
 // and packed into words at compile time.

@@ -22,20 +22,6 @@ void Framebuffer::clear() {
     cells_.fill(TextCell{});
     blank_ = true;
   }
-  if (!all_dirty_) {
-    dirty_.fill(true);
-    all_dirty_ = true;
-  }
-  ++version_;
-}
-
-void Framebuffer::mark_dirty(int x1, int y1, int x2, int y2) {
-  blank_ = false;
-  const int first = x1 / cell_width;
-  const int count = x2 / cell_width - first + 1;
-  for (int r = y1 / cell_height; r <= y2 / cell_height; ++r) {
-    std::fill_n(dirty_.begin() + r * text_columns + first, count, true);
-  }
   ++version_;
 }
 
@@ -87,7 +73,7 @@ void Framebuffer::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour,
       if (bits & (0x80 >> (x & 7))) line[x] = colour;
     }
   }
-  mark_dirty(x1, y1, x2, y2);
+  changed();
 }
 
 void Framebuffer::hline(int x1, int x2, int y, std::uint8_t colour, std::uint16_t style) {
@@ -105,7 +91,7 @@ void Framebuffer::hline(int x1, int x2, int y, std::uint8_t colour, std::uint16_
   for (; x <= last; ++x) {
     if (style & (0x8000u >> ((x - x1) & 15))) line[x] = colour;
   }
-  mark_dirty(first, y, last, y);
+  changed();
 }
 
 void Framebuffer::put_char(int row, int column, unsigned char character, std::uint8_t colour,
@@ -121,7 +107,7 @@ void Framebuffer::put_char(int row, int column, unsigned char character, std::ui
     std::memcpy(&pixels_[(top + r) * screen_width + left], &pixels, 8);
   }
   cells_[(row - 1) * text_columns + column - 1] = TextCell{character, colour, true};
-  mark_dirty(left, top, left + cell_width - 1, top + cell_height - 1);
+  changed();
 }
 
 }  // namespace boardvue::platform

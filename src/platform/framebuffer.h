@@ -1,7 +1,6 @@
 // The PC's 640x480 16-colour screen, one palette index per pixel.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -44,27 +43,17 @@ class Framebuffer {
 
   // Bumped on every change, so a display can tell whether a frame needs presenting.
   std::uint64_t version() const { return version_; }
-  // Text cells whose pixels changed since the last clear_dirty().
-  bool cell_dirty(int row, int column) const {
-    return dirty_[(row - 1) * text_columns + column - 1];
-  }
-  bool any_dirty() const {
-    return std::any_of(dirty_.begin(), dirty_.end(), [](bool d) { return d; });
-  }
-  void clear_dirty() {
-    dirty_.fill(false);
-    all_dirty_ = false;
-  }
 
  private:
-  void mark_dirty(int x1, int y1, int x2, int y2);
+  void changed() {
+    blank_ = false;
+    ++version_;
+  }
 
   std::array<std::uint8_t, screen_width * screen_height> pixels_{};
   std::array<TextCell, text_rows * text_columns> cells_{};
-  std::array<bool, text_rows * text_columns> dirty_{};
   std::uint64_t version_ = 0;
-  bool blank_ = false;      // every pixel and cell as clear() leaves them; every write marks dirt
-  bool all_dirty_ = false;  // every cell marked, as clear() leaves them
+  bool blank_ = false;  // every pixel and cell as clear() leaves them
 };
 
 Framebuffer& framebuffer();

@@ -13,9 +13,26 @@ const char officer_start_rank[officer_slots + 1] = "111111888888";
 
 namespace {
 
-bool is_dark(int file, int rank) {
+constexpr bool is_dark(int file, int rank) {
   return (file + rank - 1) % 2 == 0;
 }
+
+// Where each square is drawn and its shade, the same for every game.
+struct SquarePlace {
+  std::int16_t x, y, shade;
+};
+
+constexpr std::array<SquarePlace, 64> square_places = [] {
+  std::array<SquarePlace, 64> places{};
+  for (int file = 0; file < 8; ++file) {
+    for (int rank = 1; rank <= 8; ++rank) {
+      places[8 * file + rank - 1] = {static_cast<std::int16_t>(board_origin_x + 50 * file),
+                                     static_cast<std::int16_t>(board_origin_y + 50 * (8 - rank)),
+                                     is_dark(file, rank) ? dark_shade : light_shade};
+    }
+  }
+  return places;
+}();
 
 }  // namespace
 
@@ -31,20 +48,16 @@ void move_piece(std::int16_t from, std::int16_t to) {
   board[to].outline_colour = board[from].outline_colour;
 }
 
+// The outline colours are left as they are.
 void init_board() {
-  for (Square& square : board) {
-    square.shade = light_shade;
+  for (std::size_t k = 0; k < board.size(); ++k) {
+    Square& square = board[k];
+    square.x = square_places[k].x;
+    square.y = square_places[k].y;
+    square.shade = square_places[k].shade;
     square.piece_colour = 0;
     square.mark = ' ';
     square.piece = 'x';
-  }
-  for (int file = 0; file < 8; ++file) {
-    for (int rank = 1; rank <= 8; ++rank) {
-      Square& square = board[8 * file + rank - 1];
-      if (is_dark(file, rank)) square.shade = dark_shade;
-      square.x = static_cast<std::int16_t>(board_origin_x + 50 * file);
-      square.y = static_cast<std::int16_t>(board_origin_y + 50 * (8 - rank));
-    }
   }
 }
 
@@ -62,13 +75,8 @@ void place_start_position() {
 }
 
 void draw_all_pieces() {
-  if (gfx_drawing()) {
-    for (std::int16_t s = 0; s < 64; ++s) draw_piece_at(s);
-  } else {
-    // Undrawn, a piece leaves only the pen and colour, which the last one sets.
-    std::int16_t s = 63;
-    while (s >= 0 && find_glyph_pair(board[s].piece) == nullptr) --s;
-    draw_piece_at(s);
+  for (std::int16_t s = 0; s < 64; ++s) {
+    if (board[s].piece != 'x') draw_piece_at(s);  // an empty square draws nothing
   }
   if (setup_state != 'n') return;
   for (int k = 0; k < officer_slots; ++k) {

@@ -6,20 +6,8 @@
 
 namespace boardvue {
 
-void draw_piece_at(std::int16_t square) {
-  if (square < 0 || square >= 64) return;
-  const Square& s = board[square];
-  draw_piece(s.piece, s.piece_colour, s.outline_colour, s.x,
-             static_cast<std::int16_t>(s.y - glyph_lift));
-}
-
 // The black underlay shows through the speckle's clear bits, as on the board drawn whole.
 void draw_square(std::int16_t left, std::int16_t top, std::int16_t shade) {
-  if (!gfx_drawing()) {  // the colour and fill mask the drawing leaves, without it
-    gfx_set_colour(shade);
-    gfx_set_fill_mask(speckle_mask);
-    return;
-  }
   const auto right = static_cast<std::int16_t>(left + 50);
   const auto bottom = static_cast<std::int16_t>(top + 50);
   gfx_set_colour(0);

@@ -56,9 +56,21 @@ void write_at(std::int16_t row, std::int16_t column, const char* text) {
   gfx_write_text(text);
 }
 
-void draw_opening_panel_row(std::int16_t row, std::int16_t first_drawn) {
+// A label of the screen, whose length is known without looking for its end.
+template <std::size_t N>
+void write_label_at(std::int16_t row, std::int16_t column, const char (&label)[N]) {
+  gfx_set_text_cell(row, column);
+  gfx_write_chars(label, N - 1);
+}
+
+void draw_opening_panel_row(std::int16_t row) {
   const auto i = static_cast<std::int16_t>(row - panel_top_row);
-  if (row >= first_drawn) draw_panel_row(row, i, row == panel_top_row ? highlight_colour : 15);
+  const std::int16_t colour = row == panel_top_row ? highlight_colour : 15;
+  if (row < panel_bottom_row) {
+    draw_panel_row_followed(row, i, colour);
+  } else {
+    draw_panel_row(row, i, colour);
+  }
   if (i <= line_count) panel_last_line = i;
 }
 
@@ -100,33 +112,32 @@ void draw_screen() {
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(platform::header_row, platform::label_column, "  M O V E S   ");
+  write_label_at(platform::header_row, platform::label_column, "  M O V E S   ");
   write_at(platform::title_row, platform::title_column, game_title);
 
   panel_first_line = 0;
   current_line = 0;
   highlight_row = panel_top_row;
-  const std::int16_t first_drawn = first_row_to_draw(0);
   for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row)
-    draw_opening_panel_row(row, first_drawn);
+    draw_opening_panel_row(row);
 
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(platform::side_label_row, platform::label_column,
-           " Whoes Move? ");  // Kept: the label as the program always showed it
+  write_label_at(platform::side_label_row, platform::label_column,
+                 " Whoes Move? ");  // Kept: the label as the program always showed it
   show_side_to_move();
   gfx_set_text_colour(2);
   gfx_set_text_background(0);
-  write_at(platform::last_label_row, platform::label_column, " Last Move ");
-  write_at(platform::last_move_row, platform::last_move_column, "           ");
+  write_label_at(platform::last_label_row, platform::label_column, " Last Move ");
+  write_label_at(platform::last_move_row, platform::last_move_column, "           ");
 
   gfx_set_text_background(0);
   static constexpr char rank_digits[] = "87654321";
   for (int k = 0; k < 8; ++k) {
     const char digit[2] = {rank_digits[k], '\0'};
-    write_at(static_cast<std::int16_t>(3 + 3 * k), 53, digit);
+    write_label_at(static_cast<std::int16_t>(3 + 3 * k), 53, digit);
   }
-  write_at(27, 4, "A      B     C     D      E     F     G      H");
+  write_label_at(27, 4, "A      B     C     D      E     F     G      H");
 
   if (setup_state == 'n') place_start_position();
   draw_emblem();
@@ -152,18 +163,12 @@ void draw_board_pattern(std::int16_t left, std::int16_t top) {
 void show_side_to_move() {
   gfx_set_text_colour(15);
   gfx_set_text_background(0);
-  write_at(platform::side_row, platform::label_column,
-           side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
+  write_label_at(platform::side_row, platform::label_column,
+                 side_to_move == 'W' ? " WHITEs Move " : " BLACKs Move ");
 }
 
 // Keeps the fill mask draw_screen left (the speckle), so the plate is speckled too.
 void draw_emblem() {
-  if (!gfx_drawing()) {  // the colour, pen and line style the drawing leaves, without it
-    gfx_set_colour(0);
-    gfx_move(610, static_cast<std::int16_t>(463 + emblem_rows - 1));
-    gfx_set_line_style(0xFFFF);
-    return;
-  }
   gfx_set_colour(0);
   gfx_fill_rect(575, 460, 635, 475);
   gfx_set_colour(14);
@@ -171,16 +176,7 @@ void draw_emblem() {
   gfx_set_colour(4);
   gfx_fill_rect(613, 463, 632, 472);
   gfx_set_colour(0);
-  gfx_set_line_style(0xFFFF);
-  for (int j = 0; j < emblem_rows; ++j) {
-    const auto y = static_cast<std::int16_t>(463 + j);
-    gfx_set_line_style(emblem_bitmap[j][0]);
-    gfx_move(579, y);
-    gfx_line(594, y);
-    gfx_set_line_style(emblem_bitmap[j][1]);
-    gfx_move(595, y);
-    gfx_line(610, y);
-  }
+  gfx_draw_rows(579, 463, emblem_bitmap, emblem_rows);
   gfx_set_line_style(0xFFFF);
 }
 

@@ -1,6 +1,5 @@
 #include "replay/stepping.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,9 +44,14 @@ void copy_game_line(std::int16_t line) {
 }
 
 void draw_panel() {
-  for (std::int16_t row = first_row_to_draw(panel_first_line); row <= panel_bottom_row; ++row) {
+  for (std::int16_t row = panel_top_row; row <= panel_bottom_row; ++row) {
     const auto line = static_cast<std::int16_t>(panel_first_line + row - panel_top_row);
-    draw_panel_row(row, line, row == highlight_row ? highlight_colour : plain_colour);
+    const std::int16_t colour = row == highlight_row ? highlight_colour : plain_colour;
+    if (row < panel_bottom_row) {
+      draw_panel_row_followed(row, line, colour);
+    } else {
+      draw_panel_row(row, line, colour);
+    }
   }
 }
 
@@ -127,24 +131,31 @@ void take_back_entry() {
 
 }  // namespace
 
-std::int16_t first_row_to_draw(std::int16_t first_line) {
-  if (gfx_drawing()) return panel_top_row;
-  const int last_within = panel_top_row + line_count - first_line;
-  if (last_within < panel_top_row) return panel_top_row;
-  return static_cast<std::int16_t>(std::min<int>(last_within, panel_bottom_row));
-}
-
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour) {
   gfx_set_text_cell(row, panel_column);
   gfx_set_text_colour(colour);
   gfx_set_text_background(0);
   if (line < 0 || line > line_count) {
-    gfx_write_text(blank_row);
+    gfx_write_chars(blank_row, panel_text_length);
     return;
   }
   copy_game_line(line);
   format_move_line();
-  gfx_write_text(panel_text);
+  gfx_write_chars(panel_text, panel_text_length);
+}
+
+// The next row copies and formats its line over work_line, panel_text and move_text, so this
+// one's text is made apart, and only to be drawn.
+void draw_panel_row_followed(std::int16_t row, std::int16_t line, std::int16_t colour) {
+  if (line < 0 || line >= line_count || line >= game_lines_size) {
+    draw_panel_row(row, line, colour);
+    return;
+  }
+  gfx_set_text_cell(row, panel_column);
+  gfx_set_text_colour(colour);
+  gfx_set_text_background(0);
+  gfx_write_made_text(panel_text_length,
+                      [line](char* out) { format_panel_text(game_lines[line], out); });
 }
 
 void split_next_line() {
@@ -211,9 +222,7 @@ void step_back() {
 }
 
 void highlight_down() {
-  // Undrawn, the row left behind formats nothing that the next row does not format anew.
-  const bool next_within = current_line + 1 >= 0 && current_line + 1 <= line_count;
-  if (gfx_drawing() || !next_within) draw_panel_row(highlight_row, current_line, plain_colour);
+  draw_panel_row_followed(highlight_row, current_line, plain_colour);
   ++highlight_row;
   ++current_line;
   draw_panel_row(highlight_row, current_line, highlight_colour);

@@ -9,11 +9,9 @@ namespace boardvue {
 
 // Panel row `row` showing game line `line` (21 blanks beyond line_count) in `colour`.
 void draw_panel_row(std::int16_t row, std::int16_t line, std::int16_t colour);
-// The first of the panel's rows that a repaint with `first_line` in the top row must draw:
-// the top row, or with drawing off the row whose texts outlast the rest. Without drawing a
-// row leaves only the line it formats (and the text cell), and each row beyond the game
-// lines formats nothing, so the last row within them decides.
-std::int16_t first_row_to_draw(std::int16_t first_line);
+// The same, for a row that the row of line + 1 follows in its repaint: drawn alike, it leaves
+// work_line, panel_text and move_text for that row to write.
+void draw_panel_row_followed(std::int16_t row, std::int16_t line, std::int16_t colour);
 
 void step_forward();
 void step_back();

@@ -54,7 +54,7 @@ const std::set<std::string> not_visited = {
     "boardvue::platform::(anonymous namespace)::fill_unique(char*)::state",
     "boardvue::platform::(anonymous namespace)::unnamed_files_usable()::proc",
     // Drawing on or off: a tool's choice, which the saved replay keeps through gfx_drawing().
-    "boardvue::(anonymous namespace)::drawing",
+    "boardvue::gfx_detail::drawing",
     // Outside any replay: the chooser's page, the listing's row, a support page's pieces on
     // the screen, the whole game the pane shows.
     "boardvue::(anonymous namespace)::page_path",

@@ -15,18 +15,9 @@ int painted_pixels(const Framebuffer& fb) {
   return n;
 }
 
-int dirty_cells(const Framebuffer& fb) {
-  int n = 0;
-  for (int r = 1; r <= text_rows; ++r)
-    for (int c = 1; c <= text_columns; ++c) n += fb.cell_dirty(r, c) ? 1 : 0;
-  return n;
-}
-
-TEST(FramebufferClear, EveryClearLeavesABlackScreenWithEveryCellToShow) {
+TEST(FramebufferClear, EveryClearLeavesABlackScreenToShow) {
   Framebuffer fb;
-  const int all_cells = text_rows * text_columns;
   for (int round = 0; round < 3; ++round) {
-    fb.clear_dirty();
     if (round == 1) fb.fill_rect(100, 100, 300, 200, 9, solid);  // drawn on between clears
     if (round == 2) fb.put_char(5, 7, 'Q', 14, 2);
     if (round == 2) fb.hline(0, 639, 479, 3, 0xFFFF);
@@ -35,7 +26,6 @@ TEST(FramebufferClear, EveryClearLeavesABlackScreenWithEveryCellToShow) {
     EXPECT_GT(fb.version(), before) << round;
     EXPECT_EQ(painted_pixels(fb), 0) << round;
     EXPECT_FALSE(fb.cell(5, 7).written) << round;
-    EXPECT_EQ(dirty_cells(fb), all_cells) << round;
   }
 }
 

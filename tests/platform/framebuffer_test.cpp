@@ -94,14 +94,23 @@ TEST(Framebuffer, TextCellsAreOpaqueAndRemembered) {
   EXPECT_EQ(painted(fb, 0), screen_width * screen_height);
 }
 
-TEST(Framebuffer, ChangesMarkTheirCellsDirty) {
-  Framebuffer fb;
-  fb.clear_dirty();
-  const auto before = fb.version();
-  fb.fill_rect(8, 16, 15, 31, 4, solid);  // exactly cell (2, 2)
-  EXPECT_GT(fb.version(), before);
-  for (int r = 1; r <= 3; ++r)
-    for (int c = 1; c <= 3; ++c) EXPECT_EQ(fb.cell_dirty(r, c), r == 2 && c == 2) << r << "," << c;
+// A display presents a frame again only when the version has moved.
+TEST(Framebuffer, EveryKindOfWriteBumpsTheVersion) {
+  struct Case {
+    const char* what;
+    void (*write)(Framebuffer&);
+  };
+  const Case cases[] = {
+      {"fill", [](Framebuffer& fb) { fb.fill_rect(8, 16, 15, 31, 4, solid); }},
+      {"line", [](Framebuffer& fb) { fb.hline(0, 20, 3, 4, 0xFFFF); }},
+      {"text", [](Framebuffer& fb) { fb.put_char(2, 2, 'A', 15, 0); }},
+  };
+  for (const Case& c : cases) {
+    Framebuffer fb;
+    const auto before = fb.version();
+    c.write(fb);
+    EXPECT_GT(fb.version(), before) << c.what;
+  }
 }
 
 }  // namespace

@@ -360,7 +360,9 @@ TEST_F(ReplayTest, SplitNextLineRecordsCommentsAndFindsTheEnd) {
   EXPECT_EQ(played_count, 3);
 }
 
-// The text cells whose pixels a step changed all lie in the areas it is allowed to touch.
+// The text cells whose pixels a step changed all lie in the areas it is allowed to touch. The
+// screen is first painted over in a colour the replay never uses, so every pixel a step writes
+// shows, whether or not it was that colour before.
 struct Area {
   int row1, column1, row2, column2;
 };
@@ -372,10 +374,28 @@ Area square_area(const char* name) {
   return {top / 16 + 1, left / 8 + 1, (top + 50) / 16 + 1, (left + 50) / 8 + 1};
 }
 
-void expect_only_changed(const std::vector<Area>& areas) {
+constexpr std::uint8_t unused_colour = 13;
+
+void paint_over() {
+  platform::framebuffer().fill_rect(0, 0, 639, 479, unused_colour, solid_mask);
+}
+
+bool cell_written(int row, int column) {
+  for (int y = (row - 1) * 16; y < row * 16; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) {
+      if (screen().pixel(x, y) != unused_colour) return true;
+    }
+  }
+  return false;
+}
+
+// Whether any cell was written.
+bool expect_only_changed(const std::vector<Area>& areas) {
+  bool any = false;
   for (int row = 1; row <= 30; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      if (!screen().cell_dirty(row, column)) continue;
+      if (!cell_written(row, column)) continue;
+      any = true;
       bool allowed = false;
       for (const Area& a : areas) {
         allowed |= row >= a.row1 && row <= a.row2 && column >= a.column1 && column <= a.column2;
@@ -383,23 +403,22 @@ void expect_only_changed(const std::vector<Area>& areas) {
       EXPECT_TRUE(allowed) << "row " << row << " column " << column;
     }
   }
+  return any;
 }
 
 TEST_F(ReplayTest, AStepRepaintsOnlyItsSquaresAndRows) {
   start("1. e4 e5\n2. Nf3 Nc6\n");
   forward(1);
   const Area label_row{26, 60, 26, 72}, last_move_row{29, 60, 29, 68};
-  platform::framebuffer().clear_dirty();
+  paint_over();
   step_forward();
-  expect_only_changed(
-      {square_area("e2"), square_area("e4"), {5, 57, 6, 77}, label_row, last_move_row});
-  EXPECT_TRUE(screen().any_dirty());
+  EXPECT_TRUE(expect_only_changed(
+      {square_area("e2"), square_area("e4"), {5, 57, 6, 77}, label_row, last_move_row}));
 
-  platform::framebuffer().clear_dirty();
+  paint_over();
   step_back();
-  expect_only_changed(
-      {square_area("e2"), square_area("e4"), {5, 57, 6, 77}, label_row, last_move_row});
-  EXPECT_TRUE(screen().any_dirty());
+  EXPECT_TRUE(expect_only_changed(
+      {square_area("e2"), square_area("e4"), {5, 57, 6, 77}, label_row, last_move_row}));
 }
 
 }  // namespace
