@@ -1,9 +1,6 @@
 // chxtool import's memory does not grow with its input: what one game may take, and the
 // names written, but never the games read.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,37 +21,29 @@ struct Peak {
   long kib = -1;  // the largest resident size the run reached
 };
 
-// Runs an import from a process of our own, whose only child it is, so that its children's
-// peak (RUSAGE_CHILDREN) is the import's. Its output goes to out.txt and err.txt in `dir`.
+// Runs an import under /usr/bin/time, whose child it is: a child's peak counts the pages of
+// the process it was forked from, and time is small where a sanitized test is not. Its
+// output goes to out.txt and err.txt in `dir`.
 Peak import_peak(const std::string& pgn, const std::filesystem::path& dir) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   // The sanitizer's quarantine of freed memory is its own, not the program's.
   const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0";
-  int link[2];
-  if (::pipe(link) != 0) return {};
-  const pid_t helper = ::fork();
-  if (helper == 0) {
-    ::close(link[0]);
-    const auto run = boardvue::testing::run_command(
-        {"/bin/sh", "-c",
-         "exec '" + std::string(CHXTOOL_EXE) + "' import " + pgn + " -o out >out.txt 2>err.txt"},
-        "", dir, {{"ASAN_OPTIONS", options}});
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const long result[2] = {run.status, usage.ru_maxrss};
-    const bool sent = ::write(link[1], result, sizeof result) == sizeof result;
-    ::_exit(sent ? 0 : 1);
+  const auto run = boardvue::testing::run_command(
+      {"/bin/sh", "-c",
+       "exec /usr/bin/time -f %M -o peak.txt '" + std::string(CHXTOOL_EXE) + "' import " + pgn +
+           " -o out >out.txt 2>err.txt"},
+      "", dir, {{"ASAN_OPTIONS", options}});
+  std::ifstream peak(dir / "peak.txt");
+  // time says first how the command ended when it did not end with status 0.
+  long kib = -1;
+  for (std::string line; std::getline(peak, line);) {
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+      kib = std::stol(line);
   }
-  ::close(link[1]);
-  long result[2] = {-1, -1};
-  const bool got = ::read(link[0], result, sizeof result) == sizeof result;
-  ::close(link[0]);
-  ::waitpid(helper, nullptr, 0);
-  return got ? Peak{static_cast<int>(result[0]), result[1]} : Peak{};
+  return {run.status, kib};
 }
 
-// Written a piece at a time: this process stays small too, for a child's peak counts the
-// pages of the process that starts it.
+// Written a piece at a time, never held whole.
 void write_long_game(const std::filesystem::path& pgn) {
   const std::string moves = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 ";
   std::ofstream out(pgn);
