@@ -15,6 +15,7 @@ constexpr char import_about[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
+    "                   [--dry-run]\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads every game of GAMES.pgn (- reads standard input): PGN as programs export\n"
@@ -80,6 +81,10 @@ constexpr Option import_options[] = {
     {"--as", "STEM", Sets::stem,
      "name the game files after STEM instead of GAMES.pgn: letters,\n"
      "digits, _ and -, at most 7, cut as the numbers need"},
+    {"--dry-run", "", Sets::dry_run,
+     "read, compose and replay every game as import does, and write\n"
+     "nothing: NAME: N half-moves for each game that would be written\n"
+     "under its own name (DIR is not looked into)"},
 };
 constexpr char import_exit[] =
     "    0 when every game was written or already there, 1 when any was refused, 2\n"
@@ -360,6 +365,7 @@ const char overview[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
+    "                   [--dry-run]\n"
     "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
     "    chxtool check FILES.chx... [--from LIST] [-0]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"

@@ -15,6 +15,7 @@ enum class Sets {
   out,      // -o VALUE
   force,    // --force
   partial,  // --partial
+  dry_run,  // --dry-run
   stem,     // --as STEM
   list,     // --from LIST: more names to read
   null,     // -0: the lists' names end in NUL

@@ -19,6 +19,7 @@ struct Arguments {
   std::string stem;  // --as
   bool force = false;
   bool partial = false;  // import, animate, html: what fits of a game the format cannot hold
+  bool dry_run = false;  // import: compose and replay, write nothing
   int ply = -1;          // --ply; -1: the last
   bool json = false;     // list: JSON Lines
   int delay = 1000;      // animate: --delay, in ms

@@ -318,6 +318,51 @@ int import_games(const std::string& source, Input& input, int count, const Argum
   return tally.all_good() ? exit_ok : exit_failed;
 }
 
+// What import would do with each game, but nothing is written and the folder is not read:
+// each game is composed and replayed under its own name.
+int dry_run_games(const std::string& source, Input& input, int count, const Arguments& args) {
+  if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
+  gfx_set_drawing(false);
+  PgnReader reader(input.second());
+  Tally tally("game", "would be written", "refused");
+  const std::string stem = names_stem(source, args);
+  int done = 0;
+  for (PgnGame game; done < count && reader.next(game); ++done) {
+    const auto refused = [&](const std::string& what) {
+      err_line(source + ": " + game_name(game) + ": " + what);
+      tally.count(false);
+    };
+    const std::string base = numbered_file_base(stem, game.number, count);
+    if (base.empty()) {
+      refused("not written: one import names at most 9,999,999 games");
+      continue;
+    }
+    const std::string name = base + ".chx";
+    const ComposedGame composed = compose_game_file(game, args.partial);
+    if (!composed.ok && !composed.partial) {
+      refused(composed.problem.text());
+      continue;
+    }
+    if (const std::string differs = replay_differs(name, composed); !differs.empty()) {
+      refused("not written: " + differs);
+      continue;
+    }
+    out_line(name + ": " + std::to_string(composed.half_moves) + " half-moves");
+    if (composed.partial) {
+      refused(composed.problem.text() + "; would be written in part to " + name);
+    } else {
+      tally.count(true);
+    }
+  }
+  tally.finish();
+  if (done < count) {
+    const std::string why = stopped_early(reader);
+    if (reader.end() == PgnReader::End::unreadable) return unreadable(source, why + in_game(done));
+    return unreadable(source, why.empty() ? "it changed while it was read" : why);
+  }
+  return tally.all_good() ? exit_ok : exit_failed;
+}
+
 }  // namespace
 
 int run_import(const Arguments& args) {
@@ -337,7 +382,8 @@ int run_import(const Arguments& args) {
     err_line(source + ": no game in it");
     return exit_failed;
   }
-  return import_games(source, input, count, args);
+  return args.dry_run ? dry_run_games(source, input, count, args)
+                      : import_games(source, input, count, args);
 }
 
 }  // namespace boardvue::chxtool

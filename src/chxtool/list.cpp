@@ -157,7 +157,7 @@ bool list_pgn_file(const std::string& path, Printer& printer) {
   bool all_ok = true;
   int read = 0;
   for (pgn::PgnGame game; reader.next(game); read = game.number) {
-    const pgn::ComposedGame composed = pgn::compose_game_file(game);
+    const pgn::ComposedGame composed = pgn::compose_game_moves(game);
     Row row;
     row.file = path;
     row.game = game.number;

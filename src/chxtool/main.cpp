@@ -172,6 +172,9 @@ std::string take(const Option& o, const std::vector<std::string>& words, std::si
     case Sets::partial:
       p.args.partial = true;
       break;
+    case Sets::dry_run:
+      p.args.dry_run = true;
+      break;
     case Sets::stem:
       if (!has_value || words[i + 1].empty()) return w + " needs a stem";
       p.args.stem = words[++i];

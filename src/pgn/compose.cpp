@@ -244,17 +244,20 @@ std::string movetext_after(std::string_view move, const std::vector<PgnNote>& no
 
 class Composer {
  public:
-  Composer(const PgnGame& game, bool partial) : game_(game), partial_(partial) {}
+  Composer(const PgnGame& game, bool partial, bool text = true)
+      : game_(game), partial_(partial), text_wanted_(text) {}
 
   ComposedGame compose() {
     out_.ok = game_.error.empty() ? start() : fail(Problem::said_whole(game_.error));
     const bool started = out_.ok;
-    carry(0, movetext_after("", game_.leading_notes));
+    if (text_wanted_) carry(0, movetext_after("", game_.leading_notes));
     // A pair of moves a line, and a null move or two besides.
     pairs_.reserve(game_.moves.size() / 2 + 2);
     out_.entries.reserve(game_.moves.size() + 2);
     for (std::size_t i = 0; out_.ok && i < game_.moves.size(); ++i) out_.ok = play(game_.moves[i]);
-    if (out_.ok) {
+    if (!text_wanted_) {
+      return std::move(out_);
+    } else if (out_.ok) {
       finish("");
     } else if (partial_ && started) {
       out_.partial = true;
@@ -338,9 +341,11 @@ class Composer {
     } else {
       pairs_.back().black = written.word;
     }
-    pairs_.back().notes.insert(pairs_.back().notes.end(), token.notes.begin(), token.notes.end());
     ++played_;
-    carry(played_, movetext_after(token.text, token.notes));
+    if (text_wanted_) {
+      pairs_.back().notes.insert(pairs_.back().notes.end(), token.notes.begin(), token.notes.end());
+      carry(played_, movetext_after(token.text, token.notes));
+    }
     out_.entries.push_back(written.entry);
     position_ = after;
     return true;
@@ -458,6 +463,7 @@ class Composer {
 
   const PgnGame& game_;
   const bool partial_;
+  const bool text_wanted_;
   ComposedGame out_;
   Position position_;
   DecoderModel model_;
@@ -527,6 +533,10 @@ std::vector<ShownLine> shown_note_lines(const std::vector<PgnNote>& notes, std::
 
 ComposedGame compose_game_file(const PgnGame& game, bool partial) {
   return Composer(game, partial).compose();
+}
+
+ComposedGame compose_game_moves(const PgnGame& game) {
+  return Composer(game, false, false).compose();
 }
 
 std::string ascii_text(std::string_view utf8) {

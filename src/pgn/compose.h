@@ -22,6 +22,9 @@ struct ComposedGame {
 // With `partial`, a game the format cannot hold is written up to the move that cannot be,
 // ending in a comment that says so.
 ComposedGame compose_game_file(const PgnGame& game, bool partial = false);
+// What compose_game_file finds of a game, `ok`, `problem` and `half_moves`, with no text and
+// the entries of the moves alone: the moves are played and written, the file is not made.
+ComposedGame compose_game_moves(const PgnGame& game);
 
 // A comment's text without its embedded commands ("[%clk 0:02:25]"), which are for programs:
 // a blank in the place of each, and each one's text ("clk 0:02:25") into `commands` if given.

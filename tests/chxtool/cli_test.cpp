@@ -296,6 +296,48 @@ TEST(Import, WritesTheGamesItCanAndReportsTheOthers) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "mixed02.chx"));
 }
 
+// A dry run reads, composes and replays each game as import does and touches no folder: it
+// says what import would write, under the games' own names, and refuses what import refuses.
+TEST(Import, ADryRunSaysWhatWouldBeWrittenAndWritesNothing) {
+  ScratchDir dir;
+  dir.write("mixed.pgn",
+            "[White \"Good\"]\n1. e4 e5 2. Nf3 *\n\n"
+            "[White \"Queens\"]\n[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q *\n\n"
+            "[White \"Bad\"]\n1. e5 *\n\n"
+            "[White \"Black first\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n40... Kd7 *\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"import", "mixed.pgn", "--dry-run", "-o", "never"},
+       1,
+       "mixed01.chx: 3 half-moves\nmixed04.chx: 1 half-moves\n",
+       "mixed.pgn: game 2 (Queens - ?): 1. b8=Q: a game file cannot hold a second queen\n"
+       "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move\n"
+       "4 games: 2 would be written, 2 refused\n"},
+      {{"import", "mixed.pgn", "--dry-run", "--partial", "--as", "q"},
+       1,
+       "q01.chx: 3 half-moves\nq02.chx: 0 half-moves\nq03.chx: 0 half-moves\n"
+       "q04.chx: 1 half-moves\n",
+       "mixed.pgn: game 2 (Queens - ?): 1. b8=Q: a game file cannot hold a second queen; would "
+       "be written in part to q02.chx\n"
+       "mixed.pgn: game 3 (Bad - ?): 1. e5: illegal move; would be written in part to q03.chx\n"
+       "4 games: 2 would be written, 2 refused\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = chxtool(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args.back();
+  }
+  EXPECT_EQ(files_in(dir.path()).size(), 1u);  // mixed.pgn alone
+  // What a dry run says is written is what import writes.
+  EXPECT_EQ(chxtool({"import", "mixed.pgn"}, dir.path()).out, cases[0].out);
+  EXPECT_EQ(chxtool({"import", "mixed.pgn", "--partial", "--as", "q"}, dir.path()).out,
+            cases[1].out);
+}
+
 // render draws what boardvue's headless display shows after the same steps.
 // Inputs and outputs that cannot be used end in a message naming the file and the reason, and
 // status 1; none ends in a crash.

@@ -119,6 +119,35 @@ TEST(Compose, ReportsWhatTheGameFileCannotHoldWithTheMove) {
   }
 }
 
+// What a listing takes from compose_game_moves, which makes no file, is what
+// compose_game_file finds: played, refused or stopped at the same move.
+TEST(Compose, TheMovesAloneFindWhatTheWholeFileFinds) {
+  std::string long_game;
+  for (int n = 1; n <= 150; ++n)
+    long_game += std::to_string(n) + (n % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+  const std::string games[] = {
+      "[White \"Morphy\"]\n{Before} 1. e4 {after} e5 (1... c5 2. Nf3) 2. Nf3 Nc6 3. Bb5 a6 4. O-O "
+      "1-0",
+      "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n40... Kd7 41. e4 Kc6 1-0",
+      "[FEN \"4k3/1P6/8/8/8/8/8/3QK3 w - - 0 1\"]\n1. b8=Q",
+      "[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n1. exd6",
+      "[SetUp \"1\"]\n*",
+      "1. e4 e5 2. Ke3",
+      "1. e4 {open",
+      "1. f4 e5 2. g4 Qh4#",
+      long_game,
+  };
+  for (const std::string& text : games) {
+    const PgnGame game = game_of(text);
+    const ComposedGame whole = compose_game_file(game);
+    const ComposedGame moves = compose_game_moves(game);
+    EXPECT_EQ(moves.ok, whole.ok) << text;
+    EXPECT_EQ(moves.problem.text(), whole.problem.text()) << text;
+    EXPECT_EQ(moves.half_moves, whole.half_moves) << text;
+    EXPECT_TRUE(moves.text.empty()) << text;
+  }
+}
+
 TEST(Compose, AGameFileHoldsAtMost148MoveLines) {
   std::string moves;
   for (int n = 1; n <= 150; ++n) {
