@@ -117,6 +117,9 @@ constexpr Option export_options[] = {
     {"-0, --null", "", Sets::null,
      "the names in the lists are separated by NUL bytes (find -print0),\n"
      "not lines"},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order"},
 };
 constexpr char export_exit[] =
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -144,6 +147,9 @@ constexpr Option check_options[] = {
      "the names of the game files, one a line, read from LIST; - as\n"
      "LIST or as a file reads them from standard input"},
     {"-0, --null", "", Sets::null, "the names in the lists are separated by NUL bytes, not lines"},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order"},
 };
 constexpr char check_exit[] =
     "    0 when every game replays to its end (warnings or not), 1 when any fails, 2 for\n"
@@ -200,6 +206,9 @@ constexpr Option list_options[] = {
      "\"setup\" and \"ok\" (true or false); for a game file that stops,\n"
      "\"error\" (the code) and \"line\"; for a PGN game that cannot be\n"
      "written or a file that cannot be read, \"reason\""},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order"},
 };
 constexpr char list_exit[] =
     "    0 when every game is ok, 1 when any is not or an input cannot be read, 2 for\n"
