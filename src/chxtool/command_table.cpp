@@ -91,7 +91,7 @@ constexpr char export_about[] =
     "    chxtool export - write game files as PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file with boardvue's own decoder and writes the game as PGN:\n"
@@ -119,7 +119,8 @@ constexpr Option export_options[] = {
      "not lines"},
     {"-j", "N", Sets::number,
      "replay in N worker processes (default: one for each core the\n"
-     "process may use); the output is the same, in the same order"},
+     "process may use); the output is the same, in the same order;\n"
+     "with -o, one process takes the files in turn"},
 };
 constexpr char export_exit[] =
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -130,7 +131,7 @@ constexpr char check_about[] =
     "    chxtool check - replay game files and report what fails\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file to its end as the replay screen does and prints one line\n"
@@ -185,7 +186,7 @@ constexpr char list_about[] =
     "    chxtool list - one line per game file or PGN game\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file as check does and prints its name, its title, its\n"
@@ -369,10 +370,10 @@ const char overview[] =
     "\n"
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
-    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0] [-j N]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0] [-j N]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"
-    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json] [-j N]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
     "                    [--delay MS] [--scale 1|2|3] [--force] [--partial]\n"
     "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"
