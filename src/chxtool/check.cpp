@@ -6,6 +6,7 @@
 #include "chxtool/escape.h"
 #include "chxtool/replay.h"
 #include "chxtool/stages.h"
+#include "chxtool/workers.h"
 #include "display/gfx.h"
 #include "platform/files.h"
 
@@ -137,14 +138,18 @@ int run_check(const Arguments& args) {
     return exit_usage;
   }
   Tally tally("file", "ok", "failed");
-  {
+  const auto check_files = [&](std::size_t first, std::size_t last, const InputDone& done) {
+    std::vector<std::string> some;
+    const std::vector<std::string>& names = chunk_of(args.files, first, last, some);
     Stages<Checked> stages;
-    stages.start([&](Checked& c) { tally.count(report(*c.name, c.replay, stages)); });
-    platform::ReadAhead files(args.files, whole_file_limit);
-    for (const std::string& name : args.files) {
+    stages.start([&](Checked& c) { done(report(*c.name, c.replay, stages), ""); });
+    platform::ReadAhead files(names, whole_file_limit);
+    for (const std::string& name : names) {
       stages.hand_over({&name, first_replay(name, files.next())});
     }
-  }
+  };
+  run_in_workers("check", args.files, args.jobs > 0 ? args.jobs : cores_available(), check_files,
+                 [&](std::size_t, int ok, std::string_view) { tally.count(ok == 1); });
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;
 }

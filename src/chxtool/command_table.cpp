@@ -96,7 +96,7 @@ constexpr char export_about[] =
     "    chxtool export - write game files as PGN\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file with boardvue's own decoder and writes the game as PGN:\n"
@@ -122,6 +122,10 @@ constexpr Option export_options[] = {
     {"-0, --null", "", Sets::null,
      "the names in the lists are separated by NUL bytes (find -print0),\n"
      "not lines"},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order;\n"
+     "with -o, one process takes the files in turn"},
 };
 constexpr char export_exit[] =
     "    0 when every game was written whole, 1 when any was not, 2 for bad usage.\n";
@@ -132,7 +136,7 @@ constexpr char check_about[] =
     "    chxtool check - replay game files and report what fails\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file to its end as the replay screen does and prints one line\n"
@@ -149,6 +153,9 @@ constexpr Option check_options[] = {
      "the names of the game files, one a line, read from LIST; - as\n"
      "LIST or as a file reads them from standard input"},
     {"-0, --null", "", Sets::null, "the names in the lists are separated by NUL bytes, not lines"},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order"},
 };
 constexpr char check_exit[] =
     "    0 when every game replays to its end (warnings or not), 1 when any fails, 2 for\n"
@@ -184,7 +191,7 @@ constexpr char list_about[] =
     "    chxtool list - one line per game file or PGN game\n"
     "\n"
     "SYNOPSIS\n"
-    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json] [-j N]\n"
     "\n"
     "DESCRIPTION\n"
     "    Replays each game file as check does and prints its name, its title, its\n"
@@ -205,6 +212,9 @@ constexpr Option list_options[] = {
      "\"setup\" and \"ok\" (true or false); for a game file that stops,\n"
      "\"error\" (the code) and \"line\"; for a PGN game that cannot be\n"
      "written or a file that cannot be read, \"reason\""},
+    {"-j", "N", Sets::number,
+     "replay in N worker processes (default: one for each core the\n"
+     "process may use); the output is the same, in the same order"},
 };
 constexpr char list_exit[] =
     "    0 when every game is ok, 1 when any is not or an input cannot be read, 2 for\n"
@@ -366,10 +376,10 @@ const char overview[] =
     "SYNOPSIS\n"
     "    chxtool import GAMES.pgn [-o DIR] [--force] [--partial] [--as STEM]\n"
     "                   [--dry-run]\n"
-    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0]\n"
-    "    chxtool check FILES.chx... [--from LIST] [-0]\n"
+    "    chxtool export FILES.chx... [-o DIR] [--force] [--from LIST] [-0] [-j N]\n"
+    "    chxtool check FILES.chx... [--from LIST] [-0] [-j N]\n"
     "    chxtool render FILE.chx [--ply N] -o OUT.png [--force]\n"
-    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json]\n"
+    "    chxtool list FILES.chx...|DIR|GAMES.pgn [--json] [-j N]\n"
     "    chxtool animate GAME.chx|GAMES.pgn -o OUT.gif [--game N] [--from S] [--to S]\n"
     "                    [--delay MS] [--scale 1|2|3] [--force] [--partial]\n"
     "    chxtool html GAME.chx|GAMES.pgn -o OUT.html [--game N] [--scale 1|2|3] [--force]\n"

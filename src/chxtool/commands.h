@@ -27,6 +27,7 @@ struct Arguments {
   int from = 0;          // animate: --from, in steps
   int to = -1;           // animate: --to; -1: the end
   int game = 0;          // animate, html: --game, in a PGN file; 0: the first
+  int jobs = 0;          // -j: worker processes; 0: one for each core the process may use
 };
 
 // Writes `text` to a file in an output folder whole or not at all: a new file, or with

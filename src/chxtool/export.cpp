@@ -17,6 +17,7 @@
 #include "chxtool/import.h"
 #include "chxtool/replay.h"
 #include "chxtool/stages.h"
+#include "chxtool/workers.h"
 #include "display/gfx.h"
 #include "pgn/pgn.h"
 #include "platform/files.h"
@@ -378,15 +379,23 @@ int run_export(const Arguments& args) {
       tally.count(write_export(file, export_replay(file, nullptr), is_last(file), args, folder));
     }
   } else {
-    Stages<Exported> stages;
-    stages.start([&](Exported& e) {
-      tally.count(write_export(*e.file, e.replay, is_last(*e.file), args, folder));
-    });
-    platform::ReadAhead files(args.files, whole_file_limit);
-    for (const std::string& file : args.files) {
-      std::string text = files.next();
-      stages.hand_over({&file, export_replay(file, &text)});
-    }
+    const auto export_files = [&](std::size_t first, std::size_t last, const InputDone& done) {
+      std::vector<std::string> some;
+      const std::vector<std::string>& files = chunk_of(args.files, first, last, some);
+      Stages<Exported> stages;
+      stages.start([&](Exported& e) {
+        const bool is_last = last == args.files.size() && e.file == &files.back();
+        done(write_export(*e.file, e.replay, is_last, args, folder), "");
+      });
+      platform::ReadAhead texts(files, whole_file_limit);
+      for (const std::string& file : files) {
+        std::string text = texts.next();
+        stages.hand_over({&file, export_replay(file, &text)});
+      }
+    };
+    run_in_workers("export", args.files, args.jobs > 0 ? args.jobs : cores_available(),
+                   export_files,
+                   [&](std::size_t, int whole, std::string_view) { tally.count(whole == 1); });
   }
   tally.finish();
   return tally.all_good() ? exit_ok : exit_failed;

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "chxtool/escape.h"
 #include "chxtool/list.h"
 #include "chxtool/replay.h"
+#include "chxtool/workers.h"
 #include "display/gfx.h"
 #include "gamefile/loader.h"
 #include "pgn/compose.h"
@@ -196,6 +199,105 @@ bool is_pgn_name(const std::string& name) {
   return name == "-" || pgn::is_pgn_name(name);
 }
 
+// A row as a worker sends it to the parent's table; the parent knows its file.
+void put_text(std::string& to, const std::string& text) {
+  const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+  to.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+}
+
+std::string get_text(std::string_view& from) {
+  std::uint32_t size = 0;
+  std::memcpy(&size, from.data(), sizeof size);
+  std::string text(from.substr(sizeof size, size));
+  from.remove_prefix(sizeof size + size);
+  return text;
+}
+
+std::string row_bytes(const Row& row) {
+  const int numbers[] = {row.half_moves, row.setup, row.ok, row.code, row.line};
+  std::string bytes(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  put_text(bytes, row.title);
+  put_text(bytes, row.reason);
+  return bytes;
+}
+
+Row row_from(const std::string& file, std::string_view bytes) {
+  int numbers[5];
+  std::memcpy(numbers, bytes.data(), sizeof numbers);
+  bytes.remove_prefix(sizeof numbers);
+  Row row;
+  row.file = file;
+  row.half_moves = numbers[0];
+  row.setup = numbers[1] != 0;
+  row.ok = numbers[2] != 0;
+  row.code = numbers[3];
+  row.line = numbers[4];
+  row.title = get_text(bytes);
+  row.reason = get_text(bytes);
+  return row;
+}
+
+// What the parent says itself, before the game file `before`: a PGN file listed, or why a
+// folder cannot be read.
+struct Aside {
+  std::size_t before;
+  std::string pgn, message;
+};
+
+// The game files are replayed by the workers, a folder's in its place; the parent lists PGN
+// files, whose games come one at a time, and keeps the table.
+bool list_in_workers(const Arguments& args, Form form, int jobs) {
+  std::vector<std::string> files;
+  std::vector<Aside> asides;
+  for (const std::string& name : args.files) {
+    std::error_code error;
+    if (is_pgn_name(name)) {
+      asides.push_back({files.size(), name, ""});
+    } else if (fs::is_directory(name, error)) {
+      // Said in its turn, after what the names before it give.
+      std::ostringstream said;
+      std::streambuf* const err = std::cerr.rdbuf(said.rdbuf());
+      const bool read = folder_files("list", name, files);
+      std::cerr.rdbuf(err);
+      if (!read) asides.push_back({files.size(), "", said.str()});
+    } else {
+      files.push_back(name);
+    }
+  }
+  bool all_ok = true;
+  Printer printer(form);
+  std::size_t next_aside = 0;
+  const auto asides_before = [&](std::size_t file) {
+    for (; next_aside < asides.size() && asides[next_aside].before <= file; ++next_aside) {
+      const Aside& a = asides[next_aside];
+      all_ok = (a.pgn.empty() ? (std::cerr << a.message, false) : list_pgn_file(a.pgn, printer)) &&
+               all_ok;
+    }
+  };
+  const auto list_files = [&](std::size_t first, std::size_t last, const InputDone& done) {
+    std::vector<std::string> some;
+    const std::vector<std::string>& names = chunk_of(files, first, last, some);
+    platform::ReadAhead texts(names, whole_file_limit);
+    for (const std::string& name : names) {
+      std::string text = texts.next();
+      const Row row = game_file_row(name, &text);
+      done(row.ok, row_bytes(row));
+    }
+  };
+  run_in_workers("list", files, jobs, list_files,
+                 [&](std::size_t file, int ok, std::string_view row) {
+                   asides_before(file);
+                   if (ok == input_lost) {
+                     all_ok = false;
+                     return;
+                   }
+                   printer.add(row_from(files[file], row));
+                   all_ok = ok == 1 && all_ok;
+                 });
+  asides_before(files.size());
+  return all_ok;
+}
+
 }  // namespace
 
 std::string status_of(const ListRow& row) {
@@ -255,6 +357,9 @@ int run_list(const Arguments& args) {
   const Form form = args.json                      ? Form::json
                     : ::isatty(STDOUT_FILENO) != 0 ? Form::table
                                                    : Form::tabs;
+  if (const int jobs = args.jobs > 0 ? args.jobs : cores_available(); jobs > 1) {
+    return list_in_workers(args, form, jobs) ? exit_ok : exit_failed;
+  }
   bool all_ok = true;
   {
     Printer printer(form);

@@ -118,6 +118,7 @@ const Number numbers[] = {
     {"--to", &Arguments::to, 0, most_counted, "0 to 9,999,999"},
     {"--game", &Arguments::game, 1, most_counted, "1 to 9,999,999"},
     {"--ply", &Arguments::ply, 0, most_counted, "0 to 9,999,999"},
+    {"-j", &Arguments::jobs, 1, 1024, "1 to 1,024"},
 };
 
 // The range of number option `option`.
