@@ -12,7 +12,9 @@ namespace {
 
 // A sanitized build runs many times slower: a tenth of the input shows the same there.
 constexpr std::size_t input_size = BOARDVUE_SANITIZED ? 4'000'000 : 40'000'000;
-constexpr long peak_bound_kib = 48 * 1024;
+// What an import may take beyond what it takes for one small game: the program itself, the
+// sanitizer's shadow of it above all, grows with the code, not with the input.
+constexpr long growth_bound_kib = BOARDVUE_SANITIZED ? 24 * 1024 : 44 * 1024;
 // What a decoder holds besides: bzip2's blocks of 900 kB take the most, 3.6 MB.
 constexpr long decoder_kib = 4 * 1024;
 
@@ -83,15 +85,26 @@ std::vector<Case> cases(const std::string& extension, int count) {
                      " refused\n"}};
 }
 
+// The peak of an import of one small game: where every import starts.
+long start_kib(const ScratchDir& dir) {
+  std::ofstream(dir.path() / "small.pgn") << "[Event \"Small\"]\n\n1. e4 e5 *\n";
+  const Peak peak = import_peak("small.pgn", dir.path());
+  std::filesystem::remove_all(dir.path() / "out");
+  EXPECT_EQ(peak.status, 0);
+  EXPECT_GT(peak.kib, 0);
+  return peak.kib;
+}
+
 // The import refuses what it should, within the bound.
-void expect_flat(const Case& c, const ScratchDir& dir, long bound_kib = peak_bound_kib) {
+void expect_flat(const Case& c, const ScratchDir& dir, long bound_kib = growth_bound_kib) {
+  const long start = start_kib(dir);
   const Peak peak = import_peak(c.pgn, dir.path());
   EXPECT_EQ(peak.status, 1) << c.pgn;
   std::string err = dir.read("err.txt");
   std::erase(err, ',');  // of the totals' thousands
   EXPECT_EQ(err.substr(err.size() - std::min(err.size(), c.said.size())), c.said) << c.pgn;
   EXPECT_GT(peak.kib, 0) << c.pgn;
-  EXPECT_LT(peak.kib, bound_kib) << c.pgn;
+  EXPECT_LT(peak.kib - start, bound_kib) << c.pgn << ", from " << start << " KiB";
 }
 
 TEST(ImportMemory, StaysFlatWhateverTheInput) {
@@ -121,7 +134,7 @@ TEST(ImportMemory, StaysFlatOnACompressedArchive) {
           {"/bin/sh", "-c", std::string(f.tool) + " -c " + plain + " >" + c.pgn}, "", dir.path());
       ASSERT_EQ(made.status, 0) << c.pgn << ": " << made.err;
       ASSERT_LT(std::filesystem::file_size(dir.path() / c.pgn), input_size / 20) << c.pgn;
-      expect_flat(c, dir, peak_bound_kib + decoder_kib);
+      expect_flat(c, dir, growth_bound_kib + decoder_kib);
       std::filesystem::remove_all(dir.path() / "out");
     }
   }
