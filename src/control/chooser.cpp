@@ -99,7 +99,8 @@ struct RowTags {
 RowTags row_tags(const pgn::PgnGame& g) {
   RowTags t;
   t.left = players_of(g);
-  const std::string event = known(g, "Event").empty() ? known(g, "Site") : known(g, "Event");
+  std::string event = known(g, "Event");
+  if (event.empty()) event = known(g, "Site");
   if (!t.left.empty()) {
     t.event = cut(event, event_width);
   } else {
