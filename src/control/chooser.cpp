@@ -217,6 +217,11 @@ class GameIndex {
 
   // Reads on until `count` games are known or the file ends; false when it ends first.
   bool reach(std::size_t count) {
+    return reach(count, [](std::size_t, std::string&) {});
+  }
+  // As reach(count), giving each game read to `each` with its row as shown.
+  template <typename Each>
+  bool reach(std::size_t count, Each each) {
     pgn::PgnGame game;
     std::string shown;
     while (rows_.size() < count && !complete_) {
@@ -226,6 +231,7 @@ class GameIndex {
       }
       shown_tags(row_tags(game), shown);
       rows_.add(game.offset, game.first_line, shown);
+      each(rows_.size() - 1, shown);
     }
     return rows_.size() >= count;
   }
@@ -252,18 +258,19 @@ class GameIndex {
     }
     return true;
   }
-  // Every game of the file read again in order, as far as the index holds them, each given
-  // to `each` with its row as shown.
+  // Every game of the file in order, each given to `each` with its row as shown: those
+  // already read, read again, and the rest read on.
   template <typename Each>
-  void read_all_again(Each each) const {
+  void read_all(Each each) {
     PlaceSource bytes(fd_, 0);
     pgn::PgnReader reader(bytes);
     pgn::PgnGame game;
     std::string shown;
-    for (std::size_t i = 0; i < rows_.size() && reader.next(game); ++i) {
+    for (std::size_t i = 0, known = rows_.size(); i < known && reader.next(game); ++i) {
       shown_tags(row_tags(game), shown);
       each(i, shown);
     }
+    reach(static_cast<std::size_t>(-1), each);
   }
 
   // The game file import writes for game i, as `game` (read again) gives it.
@@ -384,16 +391,15 @@ class Shown {
  public:
   explicit Shown(GameIndex& index) : index_(&index) {}
 
-  // Keeps the games whose row holds `text`, whatever its case; "" keeps every game. The rows
-  // are read again from the file.
+  // Keeps the games whose row holds `text`, whatever its case; "" keeps every game. No row is
+  // kept: the games read so far are read again, and the rest read on.
   void find(const std::string& text) {
     text_ = text;
     games_ = GameSet();
     if (text.empty()) return;
     std::string needle = text;
     fold_case(needle);
-    index_->count();
-    index_->read_all_again([&](std::size_t i, std::string& row) {
+    index_->read_all([&](std::size_t i, std::string& row) {
       fold_case(row);
       if (row.find(needle) != std::string::npos) games_.add(i);
     });
