@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control/game_set.h"
 #include "control/game_state.h"
 #include "control/main_menu.h"
 #include "control/program.h"
@@ -98,7 +99,8 @@ struct RowTags {
 RowTags row_tags(const pgn::PgnGame& g) {
   RowTags t;
   t.left = players_of(g);
-  const std::string event = known(g, "Event").empty() ? known(g, "Site") : known(g, "Event");
+  std::string event = known(g, "Event");
+  if (event.empty()) event = known(g, "Site");
   if (!t.left.empty()) {
     t.event = cut(event, event_width);
   } else {
@@ -126,9 +128,13 @@ void shown_tags(std::string_view left, std::string_view event, std::string_view 
   out.resize(subject_width + 13, ' ');
 }
 
+void shown_tags(const RowTags& t, std::string& out) {
+  shown_tags(t.left, t.event, t.year, t.result, out);
+}
+
 std::string shown_tags(const RowTags& t) {
   std::string out;
-  shown_tags(t.left, t.event, t.year, t.result, out);
+  shown_tags(t, out);
   return out;
 }
 
@@ -136,56 +142,35 @@ void fold_case(std::string& text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Every game read so far in a few bytes: where it begins and its row's texts, unpadded, in
-// blocks of text that never move, so that a file of millions of games is held in tens of
-// megabytes and never copied whole as it grows.
+// Every game read so far in a few bytes: where one game in `stride` begins (a row is read
+// again from the one before it), and a hash of each game's row, which tells whether the file
+// still holds at that place the game its row showed. A file of millions of games is held in a
+// few megabytes, never copied whole as it grows.
 class Rows {
  public:
-  void add(std::int64_t offset, int line, const RowTags& t) {
-    const std::size_t size = t.left.size() + t.event.size() + t.year.size() + t.result.size();
-    if (blocks_.empty() || blocks_.back().size() + size > block_size) {
-      blocks_.emplace_back().reserve(block_size);
-    }
-    std::string& block = blocks_.back();
-    Row row{offset, (blocks_.size() - 1) * block_size + block.size(), line, {}};
-    int k = 0;
-    for (const std::string* text : {&t.left, &t.event, &t.year, &t.result}) {
-      row.length[k++] = static_cast<std::uint8_t>(text->size());
-      block += *text;
-    }
-    rows_.push_back(row);
+  void add(std::int64_t offset, int line, std::string_view shown) {
+    if (marks_.size() % stride == 0) starts_.push_back({offset, line});
+    marks_.push_back(mark_of(shown));
   }
-  std::size_t size() const { return rows_.size(); }
-  std::int64_t offset(std::size_t i) const { return rows_[i].offset; }
-  int line(std::size_t i) const { return rows_[i].line; }
-  // Row i's text as shown, into `out`.
-  void shown(std::size_t i, std::string& out) const {
-    const Row& row = rows_[i];
-    const std::string_view block = blocks_[row.text / block_size];
-    std::size_t at = row.text % block_size;
-    std::string_view texts[4];
-    for (int k = 0; k < 4; ++k) {
-      texts[k] = block.substr(at, row.length[k]);
-      at += row.length[k];
-    }
-    shown_tags(texts[0], texts[1], texts[2], texts[3], out);
+  std::size_t size() const { return marks_.size(); }
+  // Where to read from to reach game i: a game at or before it, numbered from 1.
+  pgn::PgnReader::Place before(std::size_t i) const {
+    const Start& start = starts_[i / stride];
+    return {start.offset, static_cast<int>(i / stride * stride) + 1, start.line};
   }
-  std::string shown(std::size_t i) const {
-    std::string out;
-    shown(i, out);
-    return out;
+  std::uint32_t mark(std::size_t i) const { return marks_[i]; }
+  static std::uint32_t mark_of(std::string_view shown) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(shown));
   }
 
  private:
-  static constexpr std::size_t block_size = std::size_t{1} << 20;
-  struct Row {
+  static constexpr std::size_t stride = 16;
+  struct Start {
     std::int64_t offset;
-    std::uint64_t text;  // block * block_size + place in it
     std::int32_t line;
-    std::uint8_t length[4];
   };
-  std::deque<Row> rows_;
-  std::vector<std::string> blocks_;
+  std::deque<Start> starts_;
+  std::deque<std::uint32_t> marks_;
 };
 
 }  // namespace
@@ -217,6 +202,12 @@ struct Composed {
   std::string reason;
 };
 
+// A row as a page shows it: its tags' columns and what its game's reading says.
+struct ShownRow {
+  std::string tags;
+  Composed composed;
+};
+
 // The games of the file, read as far as the pages shown need them from `listing`; `reread`
 // holds what was read of it at its offsets: the PGN file itself, or the decompressed copy of
 // a compressed one.
@@ -226,13 +217,21 @@ class GameIndex {
 
   // Reads on until `count` games are known or the file ends; false when it ends first.
   bool reach(std::size_t count) {
+    return reach(count, [](std::size_t, std::string&) {});
+  }
+  // As reach(count), giving each game read to `each` with its row as shown.
+  template <typename Each>
+  bool reach(std::size_t count, Each each) {
     pgn::PgnGame game;
+    std::string shown;
     while (rows_.size() < count && !complete_) {
       if (!reader_.next(game)) {
         complete_ = true;
         break;
       }
-      rows_.add(game.offset, game.first_line, row_tags(game));
+      shown_tags(row_tags(game), shown);
+      rows_.add(game.offset, game.first_line, shown);
+      each(rows_.size() - 1, shown);
     }
     return rows_.size() >= count;
   }
@@ -249,11 +248,29 @@ class GameIndex {
   }
   const Rows& rows() const { return rows_; }
 
-  // Game i read again at its offset; false when it cannot be.
+  // Game i read again; false when it cannot be.
   bool read_again(std::size_t i, pgn::PgnGame& game) const {
-    PlaceSource from(fd_, rows_.offset(i));
-    pgn::PgnReader reader(from, {rows_.offset(i), static_cast<int>(i) + 1, rows_.line(i)});
-    return reader.next(game);
+    const pgn::PgnReader::Place from = rows_.before(i);
+    PlaceSource bytes(fd_, from.offset);
+    pgn::PgnReader reader(bytes, from);
+    for (auto n = static_cast<std::size_t>(from.number); n <= i + 1; ++n) {
+      if (!reader.next(game)) return false;
+    }
+    return true;
+  }
+  // Every game of the file in order, each given to `each` with its row as shown: those
+  // already read, read again, and the rest read on.
+  template <typename Each>
+  void read_all(Each each) {
+    PlaceSource bytes(fd_, 0);
+    pgn::PgnReader reader(bytes);
+    pgn::PgnGame game;
+    std::string shown;
+    for (std::size_t i = 0, known = rows_.size(); i < known && reader.next(game); ++i) {
+      shown_tags(row_tags(game), shown);
+      each(i, shown);
+    }
+    reach(static_cast<std::size_t>(-1), each);
   }
 
   // The game file import writes for game i, as `game` (read again) gives it.
@@ -264,25 +281,37 @@ class GameIndex {
     } else {
       composed.problem = pgn::Problem::said_whole("it cannot be read again");
     }
-    composed_[i] = {composed.half_moves, composed.ok ? "" : short_reason(composed.problem)};
+    if (const auto row = shown_.find(i); row != shown_.end()) {
+      row->second.composed = composed_of(composed);
+    }
     return composed;
   }
-  pgn::ComposedGame compose(std::size_t i) {
+  // Row i as a page shows it, its game read again when no page has shown it lately.
+  const ShownRow& row(std::size_t i) {
+    if (const auto row = shown_.find(i); row != shown_.end()) return row->second;
+    // Only the rows of the last pages shown are kept.
+    if (shown_.size() >= 4 * games_per_page) shown_.clear();
+    ShownRow& row = shown_[i];
     pgn::PgnGame game;
-    return compose(i, read_again(i, game) ? &game : nullptr);
-  }
-  // What row i says past its tags, its game read whole when no page has shown it yet.
-  const Composed& composed(std::size_t i) {
-    if (composed_.count(i) == 0) compose(i);
-    return composed_[i];
+    if (read_again(i, game)) {
+      row.tags = shown_tags(row_tags(game));
+      row.composed = composed_of(pgn::compose_game_file(game));
+    } else {
+      shown_tags("", "", "", "", row.tags);
+      row.composed = composed_of(compose(i, nullptr));
+    }
+    return row;
   }
 
  private:
+  static Composed composed_of(const pgn::ComposedGame& composed) {
+    return {composed.half_moves, composed.ok ? "" : short_reason(composed.problem)};
+  }
+
   int fd_;
   pgn::PgnReader reader_;
   Rows rows_;
-  // Only the games of the pages shown.
-  std::unordered_map<std::size_t, Composed> composed_;
+  std::unordered_map<std::size_t, ShownRow> shown_;
   bool complete_ = false;
 };
 
@@ -345,8 +374,9 @@ class OpenPgn {
 };
 
 void write_row(GameIndex& index, std::size_t i) {
-  const Composed& g = index.composed(i);
-  const std::string tags = index.rows().shown(i);
+  const ShownRow& row = index.row(i);
+  const Composed& g = row.composed;
+  const std::string& tags = row.tags;
   if (g.reason.empty()) {
     platform::console_printf("%5zu  %s %4d\n", i + 1, tags.c_str(), g.half_moves);
   } else {
@@ -361,19 +391,18 @@ class Shown {
  public:
   explicit Shown(GameIndex& index) : index_(&index) {}
 
-  // Keeps the games whose row holds `text`, whatever its case; "" keeps every game.
+  // Keeps the games whose row holds `text`, whatever its case; "" keeps every game. No row is
+  // kept: the games read so far are read again, and the rest read on.
   void find(const std::string& text) {
     text_ = text;
-    games_.clear();
+    games_ = GameSet();
     if (text.empty()) return;
-    std::string needle = text, row;
+    std::string needle = text;
     fold_case(needle);
-    const Rows& rows = index_->rows();
-    for (std::size_t i = 0, n = index_->count(); i < n; ++i) {
-      rows.shown(i, row);
+    index_->read_all([&](std::size_t i, std::string& row) {
       fold_case(row);
-      if (row.find(needle) != std::string::npos) games_.push_back(i);
-    }
+      if (row.find(needle) != std::string::npos) games_.add(i);
+    });
   }
   bool filtered() const { return !text_.empty(); }
   const std::string& text() const { return text_; }
@@ -381,12 +410,12 @@ class Shown {
   // Whether the list holds an entry `k`, reading on as far as that takes.
   bool has(std::size_t k) { return filtered() ? k < games_.size() : index_->reach(k + 1); }
   // The game of entry `k`.
-  std::size_t game(std::size_t k) const { return filtered() ? games_[k] : k; }
+  std::size_t game(std::size_t k) const { return filtered() ? games_.nth(k) : k; }
 
  private:
   GameIndex* index_;
   std::string text_;
-  std::vector<std::size_t> games_;
+  GameSet games_;
 };
 
 // "-- 12 of 2014 games hold 'sicilian'; / alone lists them all ----"
@@ -528,7 +557,7 @@ std::unique_ptr<OpenPgn> open_page(const std::string& path) {
 bool still_as_shown(OpenPgn& file, std::size_t i, const std::string& path, pgn::PgnGame& game) {
   GameIndex& index = file.index();
   return file.unchanged(path) && index.read_again(i, game) &&
-         shown_tags(row_tags(game)) == index.rows().shown(i);
+         Rows::mark_of(shown_tags(row_tags(game))) == index.rows().mark(i);
 }
 
 void page_through(std::unique_ptr<OpenPgn> file, const std::string& path) {
@@ -548,7 +577,7 @@ void page_through(std::unique_ptr<OpenPgn> file, const std::string& path) {
       pgn::PgnGame game;
       if (!still_as_shown(*file, n - 1, path, game)) {
         // Read again: the number is the same game's only if its row has not changed.
-        const std::string was = file->index().rows().shown(n - 1);
+        const std::uint32_t was = file->index().rows().mark(n - 1);
         const std::string text = shown->text();
         file = open_page(path);
         if (!file) return;
@@ -556,13 +585,13 @@ void page_through(std::unique_ptr<OpenPgn> file, const std::string& path) {
         shown->find(text);
         first = 0;
         note = "The file was changed since its page was read: read again";
-        if (!file->index().reach(n) || file->index().rows().shown(n - 1) != was ||
+        if (!file->index().reach(n) || file->index().rows().mark(n - 1) != was ||
             !file->index().read_again(n - 1, game)) {
           continue;
         }
         note.clear();
       }
-      if (file->index().composed(n - 1).reason.empty()) {
+      if (file->index().row(n - 1).composed.reason.empty()) {
         replay_game(file->index(), n - 1, path, &game);
       }
       continue;

@@ -358,6 +358,16 @@ TEST(Chooser, FindingGamesPagesTheRowsThatHoldTheTextAndSlashAloneListsThemAll) 
        {{41, 43, 45}, {41, 43, 45}},
        {"-- 3 of 45 games hold 'player 4';", "-- 3 of 45 games hold"},
        3},
+      // Found among the games read for the pages so far and among those read on past them;
+      // then again, every game read.
+      {"\n/sicilian\n\n\n",
+       {range(21, 40, 1), range(2, 40, 2), {42, 44}},
+       {"-----", "-- 22 of 45 games hold 'sicilian'", "-- 22 of 45"},
+       0},
+      {"/player 4\n/sicilian\n\n\n",
+       {{41, 43, 45}, range(2, 40, 2), {42, 44}},
+       {"-- 3 of 45 games hold 'player 4'", "-- 22 of 45 games hold 'sicilian'", "-- 22 of 45"},
+       0},
       {"/nobody\n\n", {{}}, {"-- 0 of 45 games hold 'nobody'"}, 0},
       {"/Player 45\n\n", {{45}}, {"-- 1 of 45 games holds 'Player 45'"}, 0},
       {"\n/c5\n/\n\n\n\n",
