@@ -187,7 +187,7 @@ bool fill(Worker& w, std::size_t size) {
   return true;
 }
 
-void stop(Worker& w, std::string why) {
+void stop(Worker& w, const std::string& why) {
   if (!why.empty()) ::kill(w.pid, SIGKILL);
   std::string ended = how_it_ended(w.pid);
   w.ended = why.empty() ? ended : why;
