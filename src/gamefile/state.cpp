@@ -21,4 +21,10 @@ std::int64_t lines_lost;
 
 char export_note[export_note_size];
 
+void reset_gamefile_state() {
+  game_title[0] = '\0';
+  setup_error = 'n';
+  line_count = 0;
+}
+
 }  // namespace boardvue

@@ -71,4 +71,7 @@ void visit_gamefile_run_state(Visit&& visit) {
   visit(export_note);
 }
 
+// What a new game starts from, for the game reset: no title, no lines, no setup error.
+void reset_gamefile_state();
+
 }  // namespace boardvue

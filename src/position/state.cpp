@@ -1,5 +1,7 @@
 #include "position/state.h"
 
+#include "position/board.h"
+
 namespace boardvue {
 
 std::array<Square, 64> board;
@@ -53,5 +55,23 @@ char work_line[80];
 char panel_text[23];
 
 DiagnosticsHook diagnostics_hook = nullptr;
+
+void reset_position_state() {
+  side_to_move = 'W';
+  comment_step = 'y';
+  mover_colour = white_piece_colour;
+  error_flag = 'n';
+  setup_state = 'n';
+  redo_mode = 'n';
+  at_end = 'n';
+  played_count = 0;
+  current_line = 0;
+  for (int k = 0; k < officer_slots; ++k) {
+    officer_rank[k] = '0';
+    officer_file[k] = 'x';
+  }
+  officer_rank[officer_slots] = '\0';
+  officer_file[officer_slots] = '\0';
+}
 
 }  // namespace boardvue

@@ -114,4 +114,8 @@ void visit_position_state(Visit&& visit) {
   visit(work_line), visit(panel_text), visit(diagnostics_hook);
 }
 
+// What a new game starts from, for the game reset: the side, the flags, the cursor, the
+// officer slots. The rest carries over from the game before.
+void reset_position_state();
+
 }  // namespace boardvue

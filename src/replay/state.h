@@ -45,4 +45,8 @@ void visit_replay_run_state(Visit&& visit) {
   visit(key_taken_hook);
 }
 
+// What a new game starts from, for the game reset: the panel, the highlight and the keys'
+// flags, and the diagnostics line's hook.
+void reset_replay_state();
+
 }  // namespace boardvue
