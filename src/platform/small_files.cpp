@@ -11,9 +11,9 @@ namespace boardvue::platform {
 
 namespace {
 
-// Most game files fit in one read of this: it is read into, then only the bytes read are
-// copied out (a string made this large would first be filled with zeros).
-constexpr std::size_t scratch_size = 64 << 10;
+// Most game files fit in one read of this: it is read into, on the stack, then only the bytes
+// read are copied out (a string made this large would first be filled with zeros).
+constexpr std::size_t chunk_size = 32 << 10;
 
 // Reads from `at` on, without a seek; -1 with errno when it fails, an interruption retried.
 ssize_t read_at(int fd, char* into, std::size_t size, std::size_t at) {
@@ -30,17 +30,17 @@ ssize_t read_at(int fd, char* into, std::size_t size, std::size_t at) {
 // folder (EISDIR), and a read that finds nothing is the proof of the end. A device that can
 // be read at an offset is taken in up to the limit, as a file that large would be.
 bool read_small_file(const char* path, std::size_t limit, std::string& text) {
-  thread_local char scratch[scratch_size];
+  char chunk[chunk_size];
   text.clear();
   const int fd = *path == '\0' ? -1 : open_for_reading(path);
   if (fd < 0) return false;
   bool whole = true;
   std::size_t got = 0;
   while (true) {
-    const ssize_t n = read_at(fd, scratch, scratch_size, got);
+    const ssize_t n = read_at(fd, chunk, chunk_size, got);
     if (n < 0 || got + static_cast<std::size_t>(n) > limit) whole = false;
     if (n <= 0 || !whole) break;
-    text.append(scratch, static_cast<std::size_t>(n));
+    text.append(chunk, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
