@@ -57,13 +57,15 @@ class TextReader {
   int pending_ = -1;
 };
 
-// The whole of a regular file of at most `limit` bytes at a path as it is, opened as
-// TextReader opens it; false, leaving `text` empty, when it cannot be read or is larger.
+// The whole of a file of at most `limit` bytes at a path as it is, opened as TextReader opens
+// it; false, leaving `text` empty, when it cannot be read, is empty or is larger. Read at an
+// offset, so that a FIFO or a terminal is refused with no fstat asked for.
 bool read_small_file(const char* path, std::size_t limit, std::string& text);
 
 // A list of files read whole, as read_small_file reads them, on a thread of their own while
-// the caller works on the ones before: a run over many small files spends most of its system
-// calls there. What is read ahead and not yet taken stays within a bound, whatever the files.
+// the caller works on the ones before (when the process may use more than one core): a run
+// over many small files spends most of its system calls there. What is read ahead and not yet taken
+// stays within a bound, whatever the files.
 class ReadAhead {
  public:
   // `paths` must outlive the reading.

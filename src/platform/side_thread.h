@@ -3,6 +3,7 @@
 // thread that holds it; it still takes the SIGPIPE of its own writes, which ends the run.
 #pragma once
 
+#include <sched.h>
 #include <signal.h>
 
 #include <system_error>
@@ -11,9 +12,20 @@
 
 namespace boardvue::platform {
 
-// Starts `body` on `thread`; false, leaving it unstarted, when no thread can be made.
+// Whether the process may run on more than one core: on one, a thread beside it would only
+// take turns with it, and each hand-over between the two costs a pair of system calls.
+inline bool has_spare_core() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return true;
+  return CPU_COUNT(&allowed) > 1;
+}
+
+// Starts `body` on `thread`; false, leaving it unstarted, when no thread can be made or no
+// core is spare for it.
 template <class Body>
 bool start_side_thread(std::thread& thread, Body body) {
+  if (!has_spare_core()) return false;
   sigset_t all, before;
   sigfillset(&all);
   sigdelset(&all, SIGPIPE);

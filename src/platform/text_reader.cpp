@@ -11,6 +11,27 @@
 
 namespace boardvue::platform {
 
+namespace {
+
+// How many bytes from `data` on are copied as they are: up to the first CR or Ctrl-Z, or
+// through the first LF. Searched for a byte value at a time, which is faster than looking at
+// each byte for all three once a line is longer than a few bytes.
+std::size_t plain_run(const unsigned char* data, std::size_t size) {
+  if (size == 0) return 0;
+  const void* lf = std::memchr(data, '\n', size);
+  std::size_t run =
+      lf == nullptr ? size
+                    : static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) + 1;
+  for (const int stop : {int{'\r'}, 0x1A}) {
+    if (const void* at = std::memchr(data, stop, run)) {
+      run = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - data);
+    }
+  }
+  return run;
+}
+
+}  // namespace
+
 bool TextReader::open(const char* name) {
   close();
   const int fd = open_by_dos_name(name);
@@ -90,11 +111,8 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
     // the buffer and the end of the file are taken a byte at a time below.
     if (pending_ < 0 && !ended_) {
       const std::size_t end = std::min(length_, position_ + (size - 1 - count));
-      std::size_t run = position_;
-      bool line_end = false;
-      while (run < end && data_[run] != '\r' && data_[run] != 0x1A && !line_end) {
-        line_end = data_[run++] == '\n';
-      }
+      const std::size_t run = plain_run(data_ + position_, end - position_) + position_;
+      const bool line_end = run > position_ && data_[run - 1] == '\n';
       std::memcpy(buffer + count, data_ + position_, run - position_);
       count += run - position_;
       position_ = run;

@@ -1,6 +1,12 @@
 // Lines that cross the reader's 8 KiB buffer, where a run of plain bytes meets a refill.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,18 +68,85 @@ TEST(TextReaderRuns, ReadAcrossTheBufferAsByteByByte) {
 
 TEST(TextReaderRuns, ASmallFileIsReadWholeUpToTheLimit) {
   ScratchDir dir;
-  const std::string content = std::string(3 * buffer_size, 'x') + "\n";
-  const auto path = dir.write("game.chx", content);
+  // One that fits a single read, and ones that take several reads (the end of one read
+  // falling inside a line), at their exact size as the limit and one byte over it.
+  for (const std::size_t size : {3 * buffer_size, std::size_t{200} << 10, std::size_t{64} << 10}) {
+    std::string content;
+    for (std::size_t i = 0; content.size() + 1 < size; ++i) content += "line " + std::to_string(i);
+    content.resize(size - 1);
+    content += "\n";
+    const auto path = dir.write("game.chx", content);
+    std::string text;
+    EXPECT_TRUE(read_small_file(path.c_str(), content.size(), text)) << size;
+    EXPECT_EQ(text, content) << size;
+    EXPECT_FALSE(read_small_file(path.c_str(), content.size() - 1, text)) << size;
+    EXPECT_EQ(text, "") << size;
+  }
   std::string text;
-  EXPECT_TRUE(read_small_file(path.c_str(), content.size(), text));
-  EXPECT_EQ(text, content);
-  EXPECT_FALSE(read_small_file(path.c_str(), content.size() - 1, text));
-  EXPECT_EQ(text, "");
   // An empty file, a folder, a device and a missing file are left to the reader.
   const auto empty = dir.write("empty.chx", "");
   for (const std::string& name : {empty.string(), dir.path().string(), std::string("/dev/zero"),
                                   (dir.path() / "missing.chx").string()}) {
     EXPECT_FALSE(read_small_file(name.c_str(), 1 << 20, text)) << name;
+  }
+}
+
+// Only a file is read whole: a FIFO with a game waiting in it is not taken for one.
+TEST(TextReaderRuns, AFifoIsNotReadWhole) {
+  ScratchDir dir;
+  const std::string fifo = (dir.path() / "game.chx").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so that a writer opens
+  ASSERT_GE(reader, 0);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string game = "Opera game\n";
+  ASSERT_EQ(::write(writer, game.data(), game.size()), static_cast<ssize_t>(game.size()));
+  std::string text = "left over";
+  EXPECT_FALSE(read_small_file(fifo.c_str(), 1 << 20, text));
+  EXPECT_EQ(text, "");
+  ::close(writer);
+  ::close(reader);
+}
+
+std::size_t threads_now() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoul(line.substr(8));
+  }
+  return 0;
+}
+
+// Held to one core, the files are read as they are asked for, with no thread beside.
+TEST(TextReaderRuns, OnOneCoreNoThreadReadsAhead) {
+  cpu_set_t before, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ScratchDir dir;
+  std::vector<std::string> paths, expected, got;
+  for (int i = 0; i < 100; ++i) {
+    expected.push_back("game " + std::to_string(i) + "\n");
+    paths.push_back(dir.write("g" + std::to_string(i) + ".chx", expected.back()).string());
+  }
+  const std::size_t threads = threads_now();
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  {
+    ReadAhead ahead(paths, 4096);
+    EXPECT_EQ(threads_now(), threads);
+    for (std::size_t i = 0; i < paths.size(); ++i) got.push_back(ahead.next());
+  }
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(got, expected);
+  if (CPU_COUNT(&before) > 1) {
+    ReadAhead ahead(paths, 4096);  // with a spare core, the reader is there
+    EXPECT_EQ(threads_now(), threads + 1);
   }
 }
 
