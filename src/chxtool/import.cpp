@@ -187,32 +187,30 @@ bool holds_game(const std::string& path, const ComposedGame& game,
                     [](const DecodedMove& m, const std::string& e) { return m.entry == e; });
 }
 
-// Where a game goes in the folder: a free name, or the one that holds it already.
+// Where a game goes in the folder: a free number, or the one whose file holds it already.
 struct Place {
-  std::string name;    // "" when every name from the game's own number on is taken
-  bool there = false;  // the file of that name holds the game
+  int number = 0;      // 0 when every name from the game's own number on is taken
+  bool there = false;  // the file of that number's name holds the game
 };
 
 // The game's own name, unless it holds another game; then the next name of the stem that is
-// free or holds the game, from where the stem's last such search stopped.
-Place place_game(const std::string& stem, int number, int count, const ComposedGame& game,
-                 OutputFolder& folder) {
+// free or holds the game, from where the last such search stopped.
+Place place_game(int number, const ComposedGame& game, GameNames& names) {
   std::vector<std::string> tags;
   bool tags_read = false;
-  const auto holds = [&](const std::string& name) {
+  const auto holds = [&](int n) {
     if (!tags_read) tags = carried_tags("", game.text);
     tags_read = true;
-    return holds_game(folder.path_for(name), game, tags);
+    return holds_game(names.path(n), game, tags);
   };
-  const std::string own = numbered_file_base(stem, number, count) + ".chx";
-  if (!folder.exists(own)) return {own, false};
-  if (holds(own)) return {own, true};
-  int& next = folder.next_number(stem);
+  if (!names.taken(number)) return {number, false};
+  if (holds(number)) return {number, true};
+  int& next = names.next_number();
   next = std::max(next, number + 1);
   while (next <= max_named_games) {
-    const std::string name = numbered_file_base(stem, next++, count) + ".chx";
-    if (!folder.exists(name)) return {name, false};
-    if (holds(name)) return {name, true};
+    const int n = next++;
+    if (!names.taken(n)) return {n, false};
+    if (holds(n)) return {n, true};
   }
   return {};
 }
@@ -229,26 +227,25 @@ std::string game_name(const PgnGame& g) {
   return "game " + std::to_string(g.number) + " (" + white + " - " + black + ")";
 }
 
-Imported import_game(const std::string& source, const PgnGame& game, int count,
-                     const Arguments& args, OutputFolder& folder) {
+Imported import_game(const std::string& source, const PgnGame& game, const Arguments& args,
+                     GameNames& names) {
   const auto report = [&](const std::string& what) {
     // In one piece: an archive may refuse a million games.
     err_line(source + ": " + game_name(game) + ": " + what);
     return Imported::refused;
   };
-  const std::string stem = names_stem(source, args);
-  if (numbered_file_base(stem, game.number, count).empty()) {
+  if (names.name(game.number).empty()) {
     return report("not written: one import names at most 9,999,999 games");
   }
   const ComposedGame composed = compose_game_file(game, args.partial);
   if (!composed.ok && !composed.partial) return report(composed.problem.text());
   // Again when another program takes the name while the file is written.
   for (;;) {
-    const Place place = place_game(stem, game.number, count, composed, folder);
-    if (place.name.empty()) {
+    const Place place = place_game(game.number, composed, names);
+    if (place.number == 0) {
       return report("not written: every name from its number to 9,999,999 is taken");
     }
-    const std::string path = folder.path_for(place.name);
+    const std::string path = names.path(place.number);
     if (place.there && !args.force) {
       out_line(path + ": already there");
       return Imported::already_there;
@@ -265,12 +262,12 @@ Imported import_game(const std::string& source, const PgnGame& game, int count,
     if (!differs.empty()) return report("not written: " + differs);
     if (!file.commit()) {
       if (!place.there && file.error() == EEXIST) {
-        folder.taken(place.name);
+        names.take(place.number);
         continue;
       }
       return report("cannot write " + path + ": " + std::strerror(file.error()));
     }
-    folder.wrote(place.name, source);
+    names.take(place.number);
     out_line(path + ": " + std::to_string(composed.half_moves) + " half-moves");
     if (composed.partial) return report(composed.problem.text() + "; written in part to " + path);
     return Imported::written;
@@ -291,9 +288,9 @@ int unreadable(const std::string& source, const std::string& why) {
 
 // The second reading: the `count` games the first one found, written in turn.
 int import_games(const std::string& source, Input& input, int count, const Arguments& args) {
-  OutputFolder folder(args.out);
-  if (!folder.error().empty()) {
-    err_line("chxtool import: cannot write to " + folder.error());
+  GameNames names(args.out, names_stem(source, args), count);
+  if (!names.error().empty()) {
+    err_line("chxtool import: cannot write to " + names.error());
     return exit_failed;
   }
   if (const std::string why = input.rewind(); !why.empty()) return unreadable(source, why);
@@ -302,7 +299,7 @@ int import_games(const std::string& source, Input& input, int count, const Argum
   Tally tally("game", "written", "already there", "refused");
   int done = 0;
   for (PgnGame game; done < count && reader.next(game); ++done) {
-    const Imported imported = import_game(source, game, count, args, folder);
+    const Imported imported = import_game(source, game, args, names);
     if (imported == Imported::already_there) {
       tally.count_skipped();
     } else {

@@ -127,6 +127,9 @@ class ReplacingFile {
 
 // For tests: files are made as on a file system without unnamed files.
 void make_named_temporaries(bool named);
+// For tests: unnamed files are linked through /proc, as where the kernel refuses to link one
+// by its descriptor.
+void link_unnamed_through_proc(bool proc);
 
 // Writes a text file with CR LF line ends, replacing a file of that name (in any case) whole
 // or not at all. Where a file of that name could not be written (a directory, a FIFO or a

@@ -81,19 +81,34 @@ int rename_unless_taken(const char* from, const char* to) {
 
 std::atomic<bool> named_only{false};
 
-// An unnamed file is given a name through its entry in /proc, which linkat follows; without
-// /proc it could get none.
+// An unnamed file is given a name by its descriptor or, where the kernel refuses that,
+// through its entry in /proc, which linkat follows; without /proc it might get none.
 bool unnamed_files_usable() {
   static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
   return proc && !named_only;
 }
 
-// Links the unnamed file open on fd at `path`; 0, or an errno value (EEXIST when the name is
-// taken).
-int link_unnamed(int fd, const std::string& path) {
+std::atomic<bool> through_proc_only{false};
+// Set once a kernel has refused to link a file by its descriptor alone (older ones allow
+// that only to a privileged caller, and say ENOENT): each file then goes through /proc.
+std::atomic<bool> descriptor_refused{false};
+
+int link_through_proc(int fd, const std::string& path) {
   char self[40];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Links the unnamed file open on fd at `path`; 0, or an errno value (EEXIST when the name is
+// taken). By the descriptor where the kernel lets us: the path through /proc is a lookup
+// that costs about a fifth of the file's system time.
+int link_unnamed(int fd, const std::string& path) {
+  if (through_proc_only || descriptor_refused) return link_through_proc(fd, path);
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  const int failed = link_through_proc(fd, path);
+  if (failed == 0) descriptor_refused = true;
+  return failed;
 }
 
 // The hidden name of a temporary file for `name` in `folder`, its last six characters left to
@@ -107,6 +122,10 @@ std::string temporary_pattern(const std::string& folder, const std::string& name
 
 void make_named_temporaries(bool named) {
   named_only = named;
+}
+
+void link_unnamed_through_proc(bool proc) {
+  through_proc_only = proc;
 }
 
 bool ReplacingFile::fail(int error) {

@@ -555,19 +555,19 @@ TEST(GameFileBase, AStemOfOurOwnIsRefusedOnlyWhenItCannotWork) {
 // that has a name is written under it.
 TEST(ImportGame, RefusesAGamePastTheLastName) {
   boardvue::testing::ScratchDir dir;
-  OutputFolder folder(dir.path().string());
+  GameNames names(dir.path().string(), "big", 12'000'000);
   gfx_set_drawing(false);
   PgnGame game = game_of("[White \"A\"]\n1. e4 *\n");
   game.number = max_named_games + 1;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(import_game("big.pgn", game, 12'000'000, Arguments{}, folder), Imported::refused);
+  EXPECT_EQ(import_game("big.pgn", game, Arguments{}, names), Imported::refused);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "big.pgn: game 10000000 (A - ?): not written: one import names at most 9,999,999 "
             "games\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   game.number = max_named_games;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(import_game("big.pgn", game, 12'000'000, Arguments{}, folder), Imported::written);
+  EXPECT_EQ(import_game("big.pgn", game, Arguments{}, names), Imported::written);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             (dir.path() / "9999999.chx").string() + ": 1 half-moves\n");
   EXPECT_EQ(dir.read("9999999.chx"), "1. e4\n>;[White \"A\"]\n>;=*\n>A - ?\n");
@@ -595,11 +595,11 @@ TEST(ImportGame, ANameTakenWhileTheImportRunsIsKept) {
   };
   for (const auto& c : cases) {
     boardvue::testing::ScratchDir dir;
-    OutputFolder folder(dir.path().string());
+    GameNames names(dir.path().string(), "race", 2);
     const std::string made = *c.made ? c.made : text;
     dir.write("race01.chx", made);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(import_game("race.pgn", game, 2, c.args, folder), c.imported) << c.made;
+    EXPECT_EQ(import_game("race.pgn", game, c.args, names), c.imported) << c.made;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               (dir.path() / c.name).string() + ": " + c.said + "\n");
     EXPECT_EQ(dir.read("race01.chx"), made);

@@ -118,17 +118,39 @@ bool replace(const std::filesystem::path& target, const std::string& text) {
   return file.open(target.string()) && file.write(text.data(), text.size()) && file.commit();
 }
 
-// Both ways of making the file: unnamed, and as on a file system without unnamed files.
+// Each way of making the file: unnamed and linked by its descriptor, unnamed and linked
+// through /proc, and as on a file system without unnamed files.
+enum class Made { unnamed, through_proc, named };
+constexpr Made every_way[] = {Made::unnamed, Made::through_proc, Made::named};
+
+const char* way_name(Made way) {
+  switch (way) {
+    case Made::unnamed:
+      return "unnamed";
+    case Made::through_proc:
+      return "unnamed, through /proc";
+    case Made::named:
+      return "named";
+  }
+  return "";
+}
+
 class Temporaries {
  public:
-  explicit Temporaries(bool named) { make_named_temporaries(named); }
-  ~Temporaries() { make_named_temporaries(false); }
+  explicit Temporaries(Made way) {
+    make_named_temporaries(way == Made::named);
+    link_unnamed_through_proc(way == Made::through_proc);
+  }
+  ~Temporaries() {
+    make_named_temporaries(false);
+    link_unnamed_through_proc(false);
+  }
 };
 
 TEST(ReplacingFile, ReplacesTheFileWholeOrLeavesItAsItWas) {
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named" : "unnamed");
-    Temporaries made(named);
+  for (const Made way : every_way) {
+    SCOPED_TRACE(way_name(way));
+    Temporaries made(way);
     ScratchDir dir;
     const auto target = dir.write("game.chx", "old\n");
     ::chmod(target.c_str(), 0640);
@@ -163,17 +185,16 @@ TEST(ReplacingFile, ReplacesTheFileWholeOrLeavesItAsItWas) {
 TEST(ReplacingFile, NothingIsNamedBeforeCommit) {
   using Target = ReplacingFile::Target;
   for (const Target target_is : {Target::keep, Target::replace}) {
-    for (const bool named : {false, true}) {
-      SCOPED_TRACE(std::string(target_is == Target::keep ? "keep " : "replace ") +
-                   (named ? "named" : "unnamed"));
-      Temporaries made(named);
+    for (const Made way : every_way) {
+      SCOPED_TRACE(std::string(target_is == Target::keep ? "keep " : "replace ") + way_name(way));
+      Temporaries made(way);
       ScratchDir dir;
       dir.write("old.chx", "old\n");
       ReplacingFile file;
       ASSERT_TRUE(file.open((dir.path() / "game.chx").string(), target_is));
       ASSERT_TRUE(file.write("mine\n", 5));
       std::set<std::string> names = names_in(dir.path());
-      if (named) {
+      if (way == Made::named) {
         ASSERT_EQ(names.size(), 2u);
         const std::string hidden = *names.begin();
         EXPECT_EQ(hidden.rfind(".~game.chx.", 0), 0u) << hidden;
@@ -203,10 +224,10 @@ TEST(ReplacingFile, AFileMadeThereMeanwhileIsKept) {
       {"folder.chx", [](const auto& at) { std::filesystem::create_directory(at); }},
       {"pipe.chx", [](const auto& at) { ::mkfifo(at.c_str(), 0644); }},
   };
-  for (const bool named : {false, true}) {
-    Temporaries made(named);
+  for (const Made way : every_way) {
+    Temporaries made(way);
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (named ? " named" : " unnamed"));
+      SCOPED_TRACE(std::string(c.name) + " " + way_name(way));
       ScratchDir dir;
       const auto target = dir.path() / c.name;
       ReplacingFile file;
