@@ -51,11 +51,10 @@ const std::set<std::string> not_visited = {
     "boardvue::platform::(anonymous namespace)::termination_held",
     "boardvue::platform::(anonymous namespace)::output_lost",
     "boardvue::platform::(anonymous namespace)::named_only",
-    "boardvue::platform::(anonymous namespace)::fill_unique(char*)::state",
-    "boardvue::platform::(anonymous namespace)::unnamed_files_usable()::proc",
-    // How the kernel links an unnamed file, found at the first one.
     "boardvue::platform::(anonymous namespace)::through_proc_only",
     "boardvue::platform::(anonymous namespace)::descriptor_refused",
+    "boardvue::platform::(anonymous namespace)::fill_unique(char*)::state",
+    "boardvue::platform::(anonymous namespace)::unnamed_files_usable()::proc",
     // Drawing on or off: a tool's choice, which the saved replay keeps through gfx_drawing().
     "boardvue::gfx_detail::drawing",
     // Outside any replay: the chooser's page, the listing's row, a support page's pieces on
