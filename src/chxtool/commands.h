@@ -1,6 +1,8 @@
 // The commands of chxtool, each given its parsed command line.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +67,10 @@ class Tally {
   bool terminal_;
   double start_, shown_ = 0;
 };
+
+// An output folder opened to read its names, made first when missing; nullptr, with `error`
+// naming it and the reason, when it cannot be read.
+DIR* open_output_folder(const std::string& dir, std::string& error);
 
 // The names in an output folder, read once and compared without case, as the program opens
 // game files; what a run writes is added, with the input it came from. Made, when missing.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "chxtool/commands.h"
 #include "pgn/compose.h"
 
 namespace boardvue::chxtool {
@@ -26,13 +27,8 @@ std::string lower_case(std::string_view text) {
 
 GameNames::GameNames(const std::string& dir, std::string stem, int count)
     : dir_(dir), stem_(std::move(stem)), count_(count) {
-  std::error_code failed;
-  if (!dir.empty()) std::filesystem::create_directories(dir, failed);
-  DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!folder) {
-    error_ = dir + ": " + std::strerror(errno);
-    return;
-  }
+  DIR* folder = open_output_folder(dir, error_);
+  if (!folder) return;
   while (const dirent* entry = ::readdir(folder)) {
     const int number = number_of(entry->d_name);
     if (number == 0 || taken(number)) continue;

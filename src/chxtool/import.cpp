@@ -286,6 +286,19 @@ int unreadable(const std::string& source, const std::string& why) {
   return exit_failed;
 }
 
+// The totals, then the status: a reading that stopped before the games counted is a failure
+// of its own.
+int import_status(const std::string& source, const PgnReader& reader, Tally& tally, int done,
+                  int count) {
+  tally.finish();
+  if (done < count) {
+    const std::string why = stopped_early(reader);
+    if (reader.end() == PgnReader::End::unreadable) return unreadable(source, why + in_game(done));
+    return unreadable(source, why.empty() ? "it changed while it was read" : why);
+  }
+  return tally.all_good() ? exit_ok : exit_failed;
+}
+
 // The second reading: the `count` games the first one found, written in turn.
 int import_games(const std::string& source, Input& input, int count, const Arguments& args) {
   GameNames names(args.out, names_stem(source, args), count);
@@ -306,13 +319,7 @@ int import_games(const std::string& source, Input& input, int count, const Argum
       tally.count(imported == Imported::written);
     }
   }
-  tally.finish();
-  if (done < count) {
-    const std::string why = stopped_early(reader);
-    if (reader.end() == PgnReader::End::unreadable) return unreadable(source, why + in_game(done));
-    return unreadable(source, why.empty() ? "it changed while it was read" : why);
-  }
-  return tally.all_good() ? exit_ok : exit_failed;
+  return import_status(source, reader, tally, done, count);
 }
 
 // What import would do with each game, but nothing is written and the folder is not read:
@@ -351,13 +358,7 @@ int dry_run_games(const std::string& source, Input& input, int count, const Argu
       tally.count(true);
     }
   }
-  tally.finish();
-  if (done < count) {
-    const std::string why = stopped_early(reader);
-    if (reader.end() == PgnReader::End::unreadable) return unreadable(source, why + in_game(done));
-    return unreadable(source, why.empty() ? "it changed while it was read" : why);
-  }
-  return tally.all_good() ? exit_ok : exit_failed;
+  return import_status(source, reader, tally, done, count);
 }
 
 }  // namespace

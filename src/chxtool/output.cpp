@@ -245,14 +245,17 @@ void Tally::finish() {
                grouped(bad_count_).c_str(), bad_);
 }
 
-OutputFolder::OutputFolder(const std::string& dir) : dir_(dir), slots_(64) {
+DIR* open_output_folder(const std::string& dir, std::string& error) {
   std::error_code failed;
   if (!dir.empty()) std::filesystem::create_directories(dir, failed);
   DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!folder) {
-    error_ = dir + ": " + std::strerror(errno);
-    return;
-  }
+  if (!folder) error = dir + ": " + std::strerror(errno);
+  return folder;
+}
+
+OutputFolder::OutputFolder(const std::string& dir) : dir_(dir), slots_(64) {
+  DIR* folder = open_output_folder(dir, error_);
+  if (!folder) return;
   while (const dirent* entry = ::readdir(folder)) {
     if (!exists(entry->d_name)) add(entry->d_name);
   }
